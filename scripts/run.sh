@@ -9,14 +9,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+out="$root/out"
+mkdir -p "$out/app"
 echo "building..."
-tree=$("$root/scripts/build.sh" --no-tests 2>"$root/build/build.log") ||
-  { tail -30 "$root/build/build.log" >&2; exit 1; }
+tree=$("$root/scripts/build.sh" --no-tests 2>"$out/build.log") ||
+  { tail -30 "$out/build.log" >&2; exit 1; }
 arch=$(basename "$tree")
 triple=$arch-w64-mingw32
 
-out="$root/out"
-mkdir -p "$out/app"
 cp "$tree/app/orvpdf.exe" "$out/app/"
 if [ -f "$tree/app/orvpdf.dll" ]; then cp "$tree/app/orvpdf.dll" "$out/app/"; fi
 rm -f "$out/app/sample.pdf" "$out/dialog.png"
@@ -53,7 +53,8 @@ echo "  screenshot of the dialog: $out/dialog.png"
 if [ -s "$out/app/sample.pdf" ]; then
   echo "  pressed \"Start Create PDF\"; the PDF: $out/app/sample.pdf"
   pdfinfo "$out/app/sample.pdf" 2>/dev/null | sed -n 's/^\(Title\|Author\|Pages\|Producer\):/    &/p'
+  echo "  log: $out/run.log"
 else
-  echo "  pressed \"Start Create PDF\"; no PDF was written (see the log)"
+  echo "  pressed \"Start Create PDF\"; no PDF was written (see the log: $out/run.log)"
+  exit 1
 fi
-echo "  log: $out/run.log"
