@@ -1,8 +1,11 @@
 #include "app/ConversionJob.h"
 
 #include "app/CommandLineBuilder.h"
-#include "app/DocumentInfo.h"
+#include "app/DocInfoMark.h"
+#include "app/DscHeader.h"
 #include "app/JobInput.h"
+#include "app/JobSpool.h"
+#include "app/OutputPath.h"
 #include "app/TempFile.h"
 #include "engine/EngineRun.h"
 #include "engine/ErrorCapture.h"
@@ -50,36 +53,12 @@ std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
     return arguments;
 }
 
-std::string EscapeOutputPathForEngine(const std::string& path) {
-    std::string escaped;
-    escaped.reserve(path.size());
-    for (char c : path) {
-        escaped += c;
-        if (c == '%') escaped += '%';
-    }
-    return escaped;
-}
-
 bool SpoolJobInput(unsigned long long* spooledBytes) {
     if (spooledBytes) *spooledBytes = 0;
-    std::string path;
-    if (!CreateTempFilePath(path)) return false;
-    fw::CFile spool;
-    if (!spool.Open(path, fw::CFile::modeCreate | fw::CFile::modeWrite)) {
-        ::DeleteFileA(path.c_str());
-        return false;
-    }
-    GetCommandLineBuilder().SetTempFilePath(path);
-
-    char buffer[520];
-    for (;;) {
-        DWORD read = 0;
-        // A pipe whose writer has closed fails the read; a file returns 0.
-        if (!::ReadFile(JobInputHandle, buffer, sizeof buffer, &read, nullptr) || read == 0) break;
-        spool.Write(buffer, read);
-        if (spooledBytes) *spooledBytes += read;
-    }
-    spool.Close();
+    CJobSpool& spool = GetJobSpool();
+    if (!spool.Capture(JobInputHandle)) return false;
+    GetCommandLineBuilder().SetTempFilePath(spool.Path());
+    if (spooledBytes) *spooledBytes = spool.Size();
     return true;
 }
 
@@ -97,8 +76,9 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
         if (observer) observer->OnPhaseEnd(phase);
     };
     CCommandLineBuilder& builder = GetCommandLineBuilder();
-    // Each attempt starts afresh, so a retry after a failed spool passes
-    // nothing twice.
+    // Each attempt starts afresh, so a retry passes nothing twice; the
+    // builder deletes the copy it names, but the kept job is not its own.
+    if (builder.GetTempFilePath() == GetJobSpool().Path()) builder.SetTempFilePath(std::string());
     builder.Reset();
     builder.AddCommandLine("gs -dBATCH -dSAFER -DNOPAUSE -q -sDEVICE=pdfwrite");
     builder.AddArgument("-sOutputFile=" + EscapeOutputPathForEngine(outputPath));

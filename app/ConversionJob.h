@@ -14,14 +14,11 @@ using SettingReader = std::function<std::string(const char* section, const char*
 // password" is exactly "false"; empty values are always left out.
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read);
 
-// The engine reads '%' in an output file name as a page-number format; "%%"
-// stands for a literal '%'.
-std::string EscapeOutputPathForEngine(const std::string& path);
-
-// Copies the job from standard input (JobInputHandle) into a new temporary
-// file recorded in the builder, counting the bytes into `spooledBytes` when
-// given. False when no temporary file could be made or opened; a write
-// failure throws fw::CFileException.
+// Makes sure the job from standard input (JobInputHandle) is kept
+// (GetJobSpool: read on the first call only) and records the kept file in
+// the builder; its size goes into `spooledBytes` when given. False when no
+// temporary file could be made or opened; a write failure throws
+// fw::CFileException, and the next call carries on where it stopped.
 bool SpoolJobInput(unsigned long long* spooledBytes = nullptr);
 
 // Appends the stored switches to the builder.

@@ -2,6 +2,7 @@
 
 #include "app/ConversionJob.h"
 #include "app/JobInput.h"
+#include "app/OutputPath.h"
 #include "app/PostActionRunner.h"
 #include "app/PostActions.h"
 #include "framework/Text.h"
@@ -19,10 +20,6 @@ const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_OPEN_FOLDER, &CWexDlg::OnPostActionClicked),
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_EMAIL_TO, &CWexDlg::OnPostActionClicked),
 };
-
-std::string WithPdfExtension(const std::string& name) {
-    return fw::EndsWith(name, ".pdf") ? name : name + ".pdf";
-}
 
 CWexDlg::CWexDlg()
     : fw::CDialog(IDD_ORVPDF_DIALOG),

@@ -29,7 +29,3 @@ private:
     HICON m_hIcon;
     std::string m_exeFolder;
 };
-
-// The "Save as:" proposal: the folder, one backslash, and the name with
-// ".pdf" appended unless it already ends with exactly ".pdf".
-std::string WithPdfExtension(const std::string& name);

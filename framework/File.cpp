@@ -62,6 +62,15 @@ void CFile::Write(const void* data, size_t size) {
     }
 }
 
+void CFile::SetLength(unsigned long long length) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(length);
+    if (!::SetFilePointerEx(m_handle.Get(), position, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(m_handle.Get())) {
+        throw CFileException(m_path, ::GetLastError(), "writing");
+    }
+}
+
 void CFile::Close() { m_handle.Reset(); }
 
 }  // namespace fw

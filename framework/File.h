@@ -37,6 +37,8 @@ public:
     // Reads up to `size` bytes; returns the count, 0 at the end of the file.
     size_t Read(void* buffer, size_t size);
     void Write(const void* data, size_t size);
+    // Cuts or extends the file to `length` bytes and writes on from there.
+    void SetLength(unsigned long long length);
     void Close();
     bool IsOpen() const { return m_handle.IsValid(); }
     const std::string& Path() const { return m_path; }

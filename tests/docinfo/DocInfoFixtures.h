@@ -4,7 +4,9 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "app/DocInfoMark.h"
 #include "app/DocumentInfo.h"
+#include "app/DscHeader.h"
 #include "framework/File.h"
 
 #include <array>

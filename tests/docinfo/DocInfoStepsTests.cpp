@@ -17,7 +17,6 @@ namespace {
 using docinfo_test::SevenLines;
 using docinfo_test::Values;
 using docinfo_test::ValuesOf;
-using testing_support::FileExists;
 using testing_support::ListFiles;
 using testing_support::MakeEmptyDir;
 using testing_support::ReadFileBytes;
@@ -50,7 +49,9 @@ protected:
     std::string m_spool;
 };
 
-TEST_F(DocInfoSteps, StoredValuesOverrideTheJobAndTheCopyReplacesTheSpoolFile) {
+// The copy takes the spool file's place in the builder; the spool file itself
+// stays, kept for a retry.
+TEST_F(DocInfoSteps, StoredValuesOverrideTheJobAndTheCopyTakesTheSpoolFilesPlace) {
     WriteSetting("description", "/Title", "Minutes");
     WriteSetting("description", "/Subject", "Budget (draft)");
     WriteSetting("description", "/Keywords", "");  // empty: the job's value stays
@@ -66,10 +67,12 @@ TEST_F(DocInfoSteps, StoredValuesOverrideTheJobAndTheCopyReplacesTheSpoolFile) {
 
     RewriteDscHeader();
     const std::string copy = GetCommandLineBuilder().GetTempFilePath();
-    EXPECT_FALSE(FileExists(m_spool));
-    ASSERT_EQ(1u, ListFiles(m_temp).size());
-    EXPECT_EQ(m_temp + "\\" + ListFiles(m_temp)[0], copy);
-    EXPECT_EQ(0u, ListFiles(m_temp)[0].find("~or"));
+    EXPECT_EQ(kJob, ReadFileBytes(m_spool));
+    const std::vector<std::string> files = ListFiles(m_temp);
+    ASSERT_EQ(2u, files.size());
+    const std::string copyName = files[0] == "spool.tmp" ? files[1] : files[0];
+    EXPECT_EQ(m_temp + "\\" + copyName, copy);
+    EXPECT_EQ(0u, copyName.find("~or"));
     EXPECT_EQ("%!PS-Adobe-3.0\r\n" + SevenLines(final) + "%%EndComments\r\nshowpage\r\n",
               ReadFileBytes(copy));
 

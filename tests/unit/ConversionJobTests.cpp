@@ -1,5 +1,6 @@
 // The stored switches and the output path as the engine receives them.
 #include "app/ConversionJob.h"
+#include "app/OutputPath.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,21 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
          {"-sUserPassword=u"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, SwitchesFor(c.stored)) << c.label;
+}
+
+TEST(OutputPath, PdfIsAppendedUnlessTheNameEndsWithExactlyPdf) {
+    const struct {
+        const char* typed;
+        const char* used;
+    } cases[] = {
+        {"C:\\a\\report", "C:\\a\\report.pdf"},
+        {"C:\\a\\report.pdf", "C:\\a\\report.pdf"},
+        {"C:\\a\\report.PDF", "C:\\a\\report.PDF.pdf"},
+        {"x.pdf.txt", "x.pdf.txt.pdf"},
+        {"pdf", "pdf.pdf"},
+        {"", ".pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.used, WithPdfExtension(c.typed)) << c.typed;
 }
 
 TEST(OutputPath, PercentSignsAreDoubledForTheEngine) {
