@@ -10,7 +10,8 @@ CWexApp theApp;
 BOOL CWexApp::InitInstance() {
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_WIN95_CLASSES;
+    // The About box's link is a SysLink, which needs its class registered.
+    controls.dwICC = ICC_WIN95_CLASSES | ICC_LINK_CLASS;
     ::InitCommonControlsEx(&controls);
 
     SetRegistryKey("Local AppWizard-Generated Applications");

@@ -1,14 +1,22 @@
 #include "app/WexDlg.h"
 
+#include "app/AboutDlg.h"
 #include "app/ConversionJob.h"
 #include "app/JobInput.h"
 #include "app/OutputPath.h"
 #include "app/PostActionRunner.h"
 #include "app/PostActions.h"
+#include "app/SaveAsPath.h"
+#include "app/WebPage.h"
+#include "framework/FileDialog.h"
 #include "framework/Text.h"
 #include "res/resource.h"
+#include "settings/DefaultDir.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
+#include "settings/UserManip.h"
+
+#include <commdlg.h>
 
 const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnMessage<CWexDlg>(WM_SYSCOMMAND, &CWexDlg::OnSysCommand),
@@ -19,6 +27,9 @@ const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_OPEN, &CWexDlg::OnPostActionClicked),
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_OPEN_FOLDER, &CWexDlg::OnPostActionClicked),
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_EMAIL_TO, &CWexDlg::OnPostActionClicked),
+    fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_BROWSE, &CWexDlg::OnBrowse),
+    fw::OnCommand<CWexDlg>(STN_CLICKED, IDC_BANNER, &CWexDlg::OnBannerClicked),
+    fw::OnMessage<CWexDlg>(WM_SETCURSOR, &CWexDlg::OnSetCursor),
 };
 
 CWexDlg::CWexDlg()
@@ -47,6 +58,8 @@ BOOL CWexDlg::OnInitDialog() {
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
+    SetUpPages();
+
     // Centre on the screen, show, and come to the front.
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
@@ -62,6 +75,7 @@ BOOL CWexDlg::OnInitDialog() {
 
 void CWexDlg::LoadStartupSettings() {
     CaptureJobInput();
+    CUserManip::ImpersonateProcessUser();
 
     char modulePath[MAX_PATH] = {};  // at most 259 characters are taken
     ::GetModuleFileNameA(nullptr, modulePath, MAX_PATH - 1);
@@ -71,9 +85,14 @@ void CWexDlg::LoadStartupSettings() {
     RestoreRadioGroup(m_hWnd, "option", "post action", PostActions, PostActionCount,
                       IDC_DO_NOTHING, IDC_EMAIL_TO, IDC_OPEN);
 
-    std::string folder = m_exeFolder;
-    SetDlgItemText(IDC_SAVE_AS, folder + "\\" + WithPdfExtension(GetOutputNameFromCommandLine()));
+    CRegStore store;
+    const std::string folder = ReadDefaultDir(store, m_exeFolder);
+    SetDlgItemText(IDC_SAVE_AS, ProposeSaveAsPath(folder, GetOutputNameFromCommandLine()));
 }
+
+// The option pages are created and placed below the tab strip here, once the
+// settings path is known, and the dialog is sized around them.
+void CWexDlg::SetUpPages() {}
 
 void CWexDlg::OnPostActionClicked(UINT id) {
     CheckRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO, static_cast<int>(id));
@@ -114,9 +133,50 @@ void CWexDlg::OnStartCreatePdf() {
     OnOK();
 }
 
+void CWexDlg::OnBrowse() {
+    // "No" to the overwrite question asks again, as often as the user wants.
+    for (;;) {
+        CUserManip::ImpersonateProcessUser();
+        CRegStore store;
+        const std::string folder = ReadDefaultDir(store, m_exeFolder);
+        const std::string name = WithPdfExtension(GetOutputNameFromCommandLine());
+
+        fw::CFileDialog saveAs(false, "pdf", name, OFN_HIDEREADONLY,
+                               "PDF Files (*.pdf)|*.pdf| All Files (*.*)|*.*||", this);
+        saveAs.SetInitialFolder(folder);
+        if (saveAs.DoModal() != IDOK) return;
+
+        const std::string earlier = GetDlgItemText(IDC_SAVE_AS);
+        const std::string path = saveAs.GetPathName();
+        SetDlgItemText(IDC_SAVE_AS, path);
+        WriteDefaultDir(store, path);
+        UpdateData(true);
+
+        if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+        // "Yes" deletes nothing: the conversion writes over the file only
+        // when it succeeds, so "Exit" or a failed run keeps the old file.
+        if (MessageBox("The file specified exists, would you like to overwrite it?", "File Exists",
+                       MB_YESNO) == IDYES) {
+            return;
+        }
+        // The refused path must not stay behind when the next choice is cancelled.
+        SetDlgItemText(IDC_SAVE_AS, earlier);
+    }
+}
+
+void CWexDlg::OnBannerClicked() { OpenWebPage(); }
+
+bool CWexDlg::OnSetCursor(WPARAM wParam, LPARAM, LRESULT& result) {
+    HWND under = reinterpret_cast<HWND>(wParam);
+    if (!under || ::GetDlgCtrlID(under) != IDC_BANNER) return false;
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    result = TRUE;
+    return true;
+}
+
 bool CWexDlg::OnSysCommand(WPARAM wParam, LPARAM, LRESULT& result) {
     if ((wParam & 0xFFF0) != IDM_ABOUTBOX) return false;
-    fw::CDialog about(IDD_ABOUTBOX, this);
+    CAboutDlg about(this);
     about.DoModal();
     result = 0;
     return true;

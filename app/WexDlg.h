@@ -18,8 +18,12 @@ protected:
 
 private:
     void LoadStartupSettings();
+    void SetUpPages();
     void OnStartCreatePdf();
     void OnPostActionClicked(UINT id);
+    void OnBrowse();
+    void OnBannerClicked();
+    bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnPaint(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnQueryDragIcon(WPARAM wParam, LPARAM lParam, LRESULT& result);

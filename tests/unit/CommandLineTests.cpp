@@ -1,6 +1,8 @@
 // The proposed output name and the splitting of command lines.
 #include "TestSupport.h"
 #include "app/JobInput.h"
+#include "app/SaveAsPath.h"
+#include "framework/FileDialog.h"
 #include "framework/Text.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,32 @@ TEST(Text, LastBackslashAndFolder) {
     EXPECT_EQ("", fw::FolderOf("orvpdf.exe"));
     EXPECT_EQ(std::string::npos, fw::FindLastBackslash("no separators"));
     EXPECT_EQ(2u, fw::FindLastBackslash("C:\\"));
+}
+
+TEST(SaveAsProposal, FullPathsStandAloneOtherNamesFollowTheFolder) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"out.pdf", "D:\\PDF\\out.pdf"},
+        {"Invoice 12", "D:\\PDF\\Invoice 12.pdf"},
+        {"sub\\a.pdf", "D:\\PDF\\sub\\a.pdf"},
+        {"\\a.pdf", "D:\\PDF\\\\a.pdf"},
+        {"C:\\x\\y.pdf", "C:\\x\\y.pdf"},
+        {"c:\\x\\y", "c:\\x\\y.pdf"},
+        {"C:y.pdf", "C:y.pdf"},
+        {"\\\\server\\share\\y.PDF", "\\\\server\\share\\y.PDF.pdf"},
+        {"1:\\x.pdf", "D:\\PDF\\1:\\x.pdf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, ProposeSaveAsPath("D:\\PDF", c.name)) << c.name;
+    }
+}
+
+TEST(FileDialogFilter, BarsBecomeTerminators) {
+    EXPECT_EQ(std::string("PDF Files (*.pdf)\0*.pdf\0 All Files (*.*)\0*.*\0\0", 46),
+              fw::FilterFromBars("PDF Files (*.pdf)|*.pdf| All Files (*.*)|*.*||"));
 }
 
 }  // namespace

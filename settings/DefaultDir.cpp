@@ -1,0 +1,22 @@
+#include "settings/DefaultDir.h"
+
+#include "framework/Text.h"
+
+const char kDefaultDirKey[] = "Software\\ORV PDF\\Settings";
+const char kDefaultDirValue[] = "DefaultDir";
+
+std::string ReadDefaultDir(CRegStore& store, const std::string& exeFolder) {
+    // A standard user may not create keys under HKEY_LOCAL_MACHINE; the folder
+    // is then kept under the same path for this user alone.
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        store.root = root;
+        if (store.Open(kDefaultDirKey, true)) return store.ReadString(kDefaultDirValue, exeFolder);
+    }
+    return exeFolder;
+}
+
+void WriteDefaultDir(CRegStore& store, const std::string& chosenPath) {
+    // Never the root itself: without the key the folder is not remembered.
+    if (!store.Open(kDefaultDirKey, true)) return;
+    store.WriteString(kDefaultDirValue, fw::FolderOf(chosenPath));
+}
