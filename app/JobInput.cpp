@@ -15,16 +15,18 @@ void CaptureJobInput() {
     JobInputHandle = handle;
 }
 
-std::string OutputNameFromArguments(const std::vector<std::string>& arguments) {
+std::string OutputFileArgument(const std::vector<std::string>& arguments) {
     static const char kPrefix[] = "-sOutputFile=";
     const size_t prefixLength = sizeof kPrefix - 1;
     for (const std::string& argument : arguments) {
-        if (argument.compare(0, prefixLength, kPrefix) == 0) {
-            std::string name = argument.substr(prefixLength);
-            return name.empty() ? "out.pdf" : name;
-        }
+        if (argument.compare(0, prefixLength, kPrefix) == 0) return argument.substr(prefixLength);
     }
-    return "out.pdf";
+    return std::string();
+}
+
+std::string OutputNameFromArguments(const std::vector<std::string>& arguments) {
+    std::string name = OutputFileArgument(arguments);
+    return name.empty() ? "out.pdf" : name;
 }
 
 std::string GetOutputNameFromCommandLine() {

@@ -20,3 +20,7 @@ std::string GetOutputNameFromCommandLine();
 
 // The rule above applied to arguments already split (first is the program).
 std::string OutputNameFromArguments(const std::vector<std::string>& arguments);
+
+// The text after the first argument that begins with "-sOutputFile=";
+// empty when there is none or it names nothing.
+std::string OutputFileArgument(const std::vector<std::string>& arguments);

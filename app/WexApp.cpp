@@ -1,6 +1,8 @@
 #include "app/WexApp.h"
 
+#include "app/SilentRun.h"
 #include "app/WexDlg.h"
+#include "framework/Text.h"
 
 #include <commctrl.h>
 
@@ -15,6 +17,11 @@ BOOL CWexApp::InitInstance() {
     ::InitCommonControlsEx(&controls);
 
     SetRegistryKey("Local AppWizard-Generated Applications");
+
+    if (HasSilentSwitch(fw::SplitCommandLine(::GetCommandLineA()))) {
+        m_exitStatus = RunSilentJob();
+        return FALSE;
+    }
 
     CWexDlg dialog;
     m_pMainWnd = &dialog;

@@ -1,5 +1,6 @@
 // CWexApp: the application object. InitInstance runs the main dialog
-// modally and returns FALSE, so the process ends when the dialog closes.
+// modally and returns FALSE, so the process ends when the dialog closes;
+// with "/silent" it converts the job without any window instead.
 #pragma once
 
 #include "framework/WinApp.h"
@@ -10,4 +11,8 @@ public:
     ~CWexApp() override = default;
 
     BOOL InitInstance() override;
+    int ExitInstance() override { return m_exitStatus; }
+
+private:
+    int m_exitStatus = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/OutputPath.h"
 #include "app/PostActionRunner.h"
 #include "app/PostActions.h"
+#include "app/ProcessContext.h"
 #include "app/SaveAsPath.h"
 #include "app/WebPage.h"
 #include "framework/FileDialog.h"
@@ -74,13 +75,7 @@ BOOL CWexDlg::OnInitDialog() {
 }
 
 void CWexDlg::LoadStartupSettings() {
-    CaptureJobInput();
-    CUserManip::ImpersonateProcessUser();
-
-    char modulePath[MAX_PATH] = {};  // at most 259 characters are taken
-    ::GetModuleFileNameA(nullptr, modulePath, MAX_PATH - 1);
-    m_exeFolder = fw::FolderOf(modulePath);
-    CSingleton::GetInstance().SetFolder(m_exeFolder);
+    m_exeFolder = PrepareProcessContext();
 
     RestoreRadioGroup(m_hWnd, "option", "post action", PostActions, PostActionCount,
                       IDC_DO_NOTHING, IDC_EMAIL_TO, IDC_OPEN);

@@ -17,6 +17,8 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance() { return FALSE; }
+    // The process's exit status when InitInstance returned FALSE.
+    virtual int ExitInstance() { return 0; }
     // Message loop for applications whose InitInstance returns TRUE.
     virtual int Run();
 

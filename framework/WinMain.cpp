@@ -4,6 +4,6 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     fw::CWinApp* app = fw::AfxGetApp();
     if (!app) return 1;
-    if (!app->InitInstance()) return 0;
+    if (!app->InitInstance()) return app->ExitInstance();
     return app->Run();
 }

@@ -5,8 +5,12 @@
 //   app_driver --app EXE [--cmdline TEXT] [--stdin file:PATH|pipe:PATH|none]
 //              [--env NAME=VALUE]... [--set-text ID=TEXT]... [--click ID]...
 //              [--start|--exit|--escape|--close] [--timeout SECONDS]
-//              [--output PATH] [--retry-after-box FOLDER] --report PATH
+//              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
+//              --report PATH
 //
+// --watch-windows: waits for no dialog and presses nothing; every visible
+// top-level window the application shows until it ends is reported (a run
+// that should show none, such as "/silent").
 // --retry-after-box: after the first message box is answered, FOLDER is made
 // and "Start Create PDF" is pressed once more (a retry after a failure).
 //
@@ -41,6 +45,7 @@ struct Options {
     std::string outputPath;
     std::string reportPath;
     std::string retryFolder;
+    bool watchWindows = false;
 };
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -80,6 +85,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (name == "--output") options.outputPath = value();
         else if (name == "--report") options.reportPath = value();
         else if (name == "--retry-after-box") options.retryFolder = value();
+        else if (name == "--watch-windows") options.watchWindows = true;
         else Fail("unknown option " + name);
     }
     if (options.app.empty() || options.reportPath.empty()) Fail("--app and --report are needed");
@@ -165,6 +171,37 @@ std::string MessageBoxText(HWND box) {
     return text;
 }
 
+struct WindowWatch {
+    DWORD processId;
+    std::vector<HWND> seen;
+    Report* report;
+};
+
+BOOL CALLBACK ReportNewWindow(HWND hwnd, LPARAM lParam) {
+    auto* watch = reinterpret_cast<WindowWatch*>(lParam);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != watch->processId || !::IsWindowVisible(hwnd)) return TRUE;
+    for (HWND known : watch->seen) {
+        if (known == hwnd) return TRUE;
+    }
+    watch->seen.push_back(hwnd);
+    char className[64] = {};
+    ::GetClassNameA(hwnd, className, sizeof className);
+    watch->report->Line("window", std::string(className) + "|" + fw::ReadWindowText(hwnd));
+    return TRUE;
+}
+
+// Reports every visible top-level window of the process until it ends.
+bool WatchWindows(HANDLE process, DWORD processId, DWORD deadline, Report& report) {
+    WindowWatch watch{processId, {}, &report};
+    while (static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
+        ::EnumWindows(ReportNewWindow, reinterpret_cast<LPARAM>(&watch));
+        if (::WaitForSingleObject(process, 50) == WAIT_OBJECT_0) return true;
+    }
+    return false;
+}
+
 void PressStart(HWND dialog) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
@@ -235,7 +272,12 @@ int main(int argc, char** argv) {
 
     const DWORD deadline = ::GetTickCount() + static_cast<DWORD>(options.timeoutSeconds) * 1000;
     HWND dialog = nullptr;
-    while (!dialog && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
+    bool finished = false;
+    if (options.watchWindows) {
+        finished = WatchWindows(processHandle.Get(), process.dwProcessId, deadline, report);
+        options.finish.clear();
+    }
+    while (!finished && !dialog && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
         if (::WaitForSingleObject(processHandle.Get(), 100) == WAIT_OBJECT_0) break;
         dialog = FindDialog(process.dwProcessId, kDialogTitle, "");
     }
@@ -264,13 +306,12 @@ int main(int argc, char** argv) {
         } else if (options.finish == "close") {
             ::PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-    } else {
+    } else if (!options.watchWindows) {
         report.Line("dialog", "missing");
     }
 
     // Wait for the end, answering any message box on the way.
-    bool finished = false;
-    while (static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
+    while (!finished && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
         if (::WaitForSingleObject(processHandle.Get(), 100) == WAIT_OBJECT_0) {
             finished = true;
             break;

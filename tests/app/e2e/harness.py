@@ -46,7 +46,7 @@ class AppFolder:
             f.write(text.replace("\n", "\r\n").encode("latin-1"))
 
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
-            env=(), timeout=180, retry_folder=None):
+            env=(), timeout=180, retry_folder=None, watch_windows=False):
         """Runs the application through the driver; returns the report as a
         dict (repeated keys collect into lists under key + 's')."""
         report = self.file("report.txt")
@@ -71,16 +71,18 @@ class AppFolder:
             args += ["--retry-after-box", windows_path(retry_folder)]
         if finish:
             args.append("--" + finish)
+        if watch_windows:
+            args.append("--watch-windows")
         completed = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True,
                                    timeout=timeout + 120)
         if completed.returncode != 0:
             raise AssertionError("driver failed: " + completed.stderr.decode(errors="replace"))
-        result = {"messageboxs": []}
+        result = {"messageboxs": [], "windows": []}
         with open(report, "rb") as f:
             for line in f.read().decode("latin-1").splitlines():
                 key, _, value = line.partition("=")
-                if key == "messagebox":
-                    result["messageboxs"].append(value)
+                if key in ("messagebox", "window"):
+                    result[key + "s"].append(value)
                 else:
                     result[key] = value
         result["output"] = ""

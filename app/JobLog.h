@@ -1,0 +1,20 @@
+// orvpdf.log beside the executable: one line per job run without a dialog,
+// with its time, its target and its result, for whoever runs the printer
+// queue.
+#pragma once
+
+#include <string>
+
+struct LogTime {
+    int year, month, day, hour, minute, second;
+};
+
+// "YYYY-MM-DD hh:mm:ss<TAB>target<TAB>result" with CR LF. Line ends and tabs
+// inside the target or the result become blanks, so one job is one line.
+std::string FormatJobLogLine(const LogTime& time, const std::string& target,
+                             const std::string& result);
+
+// Appends the line for now (local time) to orvpdf.log in `folder`. Writes go
+// to the end of the file in one call, so jobs running side by side do not
+// mix their lines. False when the file cannot be opened or written.
+bool AppendJobLog(const std::string& folder, const std::string& target, const std::string& result);

@@ -1,0 +1,132 @@
+// The silent mode's plain logic: the switch, the file name made from a job's
+// title, the numbering of taken names, the log line and the failure line.
+#include "app/JobLog.h"
+#include "app/SilentRun.h"
+#include "app/TargetName.h"
+#include "framework/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+bool NoLeadBytes(unsigned char) { return false; }
+// Shift-JIS lead bytes, whose trail bytes include 0x5C, the value of '\'.
+bool ShiftJisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+struct TitleCase {
+    const char* headerValue;
+    const char* expected;
+};
+
+TEST(TitleName, FromTheHeaderValue) {
+    const TitleCase cases[] = {
+        {"Q3 report: draft/2", "Q3 report_ draft_2"},
+        {"(Q3 report: draft/2)", "Q3 report_ draft_2"},
+        {"  Minutes  ", "Minutes"},
+        {"a\\b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+        {"tab\there", "tab_here"},
+        {"ends with dots...", "ends with dots"},
+        {"dots and blanks . . ", "dots and blanks"},
+        {"()", ""},
+        {"", ""},
+        {"...", ""},
+        {":/?* .", ""},
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"com7", "_com7"},
+        {"LPT0", "LPT0"},
+        {"CONSOLE", "CONSOLE"},
+        {"Caf\xE9 \xFC" "ber", "Caf\xE9 \xFC" "ber"},
+        {"Microsoft Word - plan.docx", "Microsoft Word - plan.docx"},
+    };
+    for (const TitleCase& c : cases) {
+        EXPECT_EQ(c.expected, FileNameFromTitle(TitleFromHeaderValue(c.headerValue),
+                                                kMaxTitleNameBytes, NoLeadBytes))
+            << c.headerValue;
+    }
+}
+
+TEST(TitleName, LengthIsBoundedAtACharacterBoundary) {
+    EXPECT_EQ(std::string(80, 'x'), FileNameFromTitle(std::string(300, 'x'), 80, NoLeadBytes));
+    // Blanks left at the cut go as well.
+    EXPECT_EQ("ab", FileNameFromTitle("ab   cd", 4, NoLeadBytes));
+    // A double-byte character that would not fit whole is left out.
+    const std::string kanji = "\x95\\";  // its trail byte is 0x5C
+    EXPECT_EQ("a" + kanji, FileNameFromTitle("a" + kanji + kanji, 4, ShiftJisLeadByte));
+    // A trail byte with the value of '\' is kept, not replaced.
+    EXPECT_EQ(kanji + "_", FileNameFromTitle(kanji + "\\", 80, ShiftJisLeadByte));
+    // A cut that leaves a device name still gives no device name.
+    EXPECT_EQ("_CON", FileNameFromTitle("CON" + std::string(10, ' ') + "tail", 4, NoLeadBytes));
+}
+
+TEST(NumberedName, InsertsTheNumberBeforeTheExtension) {
+    EXPECT_EQ("C:\\a\\name.pdf", NumberedPdfPath("C:\\a\\name.pdf", 1));
+    EXPECT_EQ("C:\\a\\name (2).pdf", NumberedPdfPath("C:\\a\\name.pdf", 2));
+    EXPECT_EQ("C:\\a\\report.PDF (12).pdf", NumberedPdfPath("C:\\a\\report.PDF.pdf", 12));
+}
+
+TEST(NumberedName, TakesTheFirstNameThatCanBeCreated) {
+    std::set<std::string> taken = {"d\\n.pdf", "d\\n (2).pdf", "d\\n (4).pdf"};
+    std::vector<std::string> asked;
+    auto create = [&](const std::string& path) {
+        asked.push_back(path);
+        return taken.insert(path).second ? CreateResult::Created : CreateResult::Exists;
+    };
+    EXPECT_EQ("d\\n (3).pdf", CreateFirstFreePdf("d\\n.pdf", create));
+    EXPECT_EQ((std::vector<std::string>{"d\\n.pdf", "d\\n (2).pdf", "d\\n (3).pdf"}), asked);
+    // The next run of the same name goes past the one just made.
+    EXPECT_EQ("d\\n (5).pdf", CreateFirstFreePdf("d\\n.pdf", create));
+    EXPECT_EQ("d\\free.pdf", CreateFirstFreePdf("d\\free.pdf", create));
+
+    // A folder that cannot be written stops the search at once.
+    int calls = 0;
+    auto failing = [&](const std::string&) {
+        ++calls;
+        return CreateResult::Failed;
+    };
+    EXPECT_EQ("", CreateFirstFreePdf("d\\x.pdf", failing));
+    EXPECT_EQ(1, calls);
+    // Every number taken: no name.
+    auto full = [](const std::string&) { return CreateResult::Exists; };
+    EXPECT_EQ("", CreateFirstFreePdf("d\\x.pdf", full, 5));
+}
+
+TEST(SilentSwitch, AnyPositionAnyCaseButNotTheProgramPath) {
+    struct {
+        const char* commandLine;
+        bool silent;
+    } cases[] = {
+        {"orvpdf.exe /silent", true},
+        {"orvpdf.exe -sOutputFile=a.pdf /SILENT", true},
+        {"orvpdf.exe /Silent -sOutputFile=a.pdf", true},
+        {"orvpdf.exe", false},
+        {"orvpdf.exe -silent", false},
+        {"orvpdf.exe /silently", false},
+        {"orvpdf.exe -sOutputFile=/silent", false},
+        {"/silent", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.silent, HasSilentSwitch(fw::SplitCommandLine(c.commandLine))) << c.commandLine;
+    }
+}
+
+TEST(JobLogLine, OneLinePerJob) {
+    const LogTime time = {2026, 3, 7, 9, 5, 1};
+    EXPECT_EQ("2026-03-07 09:05:01\tC:\\out\\a.pdf\tok\r\n", FormatJobLogLine(time, "C:\\out\\a.pdf", "ok"));
+    EXPECT_EQ("2026-03-07 09:05:01\tC:\\b.pdf\tfailed: Error: x   y z\r\n",
+              FormatJobLogLine(time, "C:\\b.pdf", "failed: Error: x\r\n y\tz"));
+}
+
+TEST(EngineFailure, TheEnginesErrorLineOrItsLastWords) {
+    EXPECT_EQ("Error: /syntaxerror in (unbalanced",
+              EngineFailureLine("GPL Ghostscript\nError: /syntaxerror in (unbalanced\n"
+                                "Operand stack:\n   --nostringval--\n"));
+    EXPECT_EQ("Can't load DLL, LoadLibrary error code 126",
+              EngineFailureLine("Can't load Ghostscript DLL\r\nCan't load DLL, LoadLibrary error code 126\r\n\r\n"));
+    EXPECT_EQ("", EngineFailureLine(""));
+    EXPECT_EQ("", EngineFailureLine("\n \n"));
+}
+
+}  // namespace
