@@ -94,7 +94,6 @@ bool CCustomTabCtrl::OnPaint(WPARAM, LPARAM, LRESULT& result) {
     fw::MemoryDC memory(::CreateCompatibleDC(dc));
     fw::Bitmap picture(::CreateCompatibleBitmap(dc, w, h));
     if (!memory || !picture) return true;
-    fw::Selection selected(memory.Get(), picture.Get());
 
     const bool rtl = (::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
     StripPaint paint;
@@ -118,17 +117,14 @@ bool CCustomTabCtrl::OnPaint(WPARAM, LPARAM, LRESULT& result) {
     paint.dropMarker = m_pressed >= 0 && cursor &&
                        (cursor == m_moveCursor.Get() || cursor == m_copyCursor.Get());
     paint.dropMarkerX = DropMarkerX(strip, m_dropIndex);
-    PaintStrip(memory.Get(), paint);
-
-    if (!strip.Has(TabStyle::Vertical)) {
-        ::BitBlt(dc, 0, 0, w, h, memory.Get(), 0, 0, SRCCOPY);
-    } else {
-        // A quarter turn anticlockwise: the picture's left end comes to the
-        // bottom of the control, its top to the control's left side.
-        const int x0 = rtl ? -1 : 0;
-        const int x2 = rtl ? h - 1 : h;
-        const POINT corners[3] = {{x0, w}, {x0, 0}, {x2, w}};
-        ::PlgBlt(dc, corners, memory.Get(), rtl ? -1 : 0, 0, w, h, nullptr, 0, 0);
+    {
+        fw::Selection selected(memory.Get(), picture.Get());
+        PaintStrip(memory.Get(), paint);
+        if (!strip.Has(TabStyle::Vertical)) {
+            ::BitBlt(dc, 0, 0, w, h, memory.Get(), 0, 0, SRCCOPY);
+            return true;
+        }
     }
+    CopyTurned(dc, picture.Get(), w, h);
     return true;
 }

@@ -292,3 +292,38 @@ void DrawThemedButton(HDC dc, const RECT& rect, HBITMAP image, BOOL horizontal,
     ::StretchBlt(dc, dx + ml, dy + mt, dw - ml - mr, dh - mt - mb, s, sx + ml, sy + mt,
                  sw - ml - mr, sh - mt - mb, SRCCOPY);
 }
+
+std::vector<DWORD> TurnAnticlockwise(const std::vector<DWORD>& pixels, int w, int h) {
+    std::vector<DWORD> turned(pixels.size());
+    for (int y = 0; y < w; ++y) {
+        for (int x = 0; x < h; ++x) {
+            turned[static_cast<size_t>(y * h + x)] = pixels[static_cast<size_t>(x * w + (w - 1 - y))];
+        }
+    }
+    return turned;
+}
+
+namespace {
+
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+}  // namespace
+
+void CopyTurned(HDC dc, HBITMAP bitmap, int w, int h) {
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    BITMAPINFO source = TopDown32(w, h);
+    if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), pixels.data(), &source, DIB_RGB_COLORS) != h) return;
+    const std::vector<DWORD> turned = TurnAnticlockwise(pixels, w, h);
+    BITMAPINFO target = TopDown32(h, w);
+    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(h), static_cast<DWORD>(w), 0, 0, 0,
+                        static_cast<UINT>(w), turned.data(), &target, DIB_RGB_COLORS);
+}

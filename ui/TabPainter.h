@@ -63,3 +63,12 @@ void DrawGlyph(HDC dc, POINT at, int cell, COLORREF colour, HBITMAP glyphs);
 // `rect` as a nine-part grid with the sizing margins.
 void DrawThemedButton(HDC dc, const RECT& rect, HBITMAP image, BOOL horizontal,
                       const MARGINS& margins, int frame);
+
+// A picture of w x h 32-bit pixels (rows from the top) turned a quarter turn
+// anticlockwise into h x w: its left end comes to the bottom, its top to the
+// left side.
+std::vector<DWORD> TurnAnticlockwise(const std::vector<DWORD>& pixels, int w, int h);
+
+// Copies the w x h picture `bitmap` (selected into no context) turned to
+// `dc` at (0, 0), as a vertical strip shows it.
+void CopyTurned(HDC dc, HBITMAP bitmap, int w, int h);

@@ -142,22 +142,70 @@ Capture CaptureWindow(HWND hwnd) {
     return capture;
 }
 
-bool SaveBitmap(const Capture& capture, const std::string& path) {
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = capture.width;
-    header.biHeight = -capture.height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    const DWORD size = static_cast<DWORD>(capture.pixels.size() * 4);
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof header;
-    file.bfSize = file.bfOffBits + size;
+namespace {
+
+DWORD Crc32(const std::string& bytes, size_t from) {
+    DWORD crc = 0xFFFFFFFF;
+    for (size_t i = from; i < bytes.size(); ++i) {
+        crc ^= static_cast<BYTE>(bytes[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutBig(std::string& out, DWORD value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+    PutBig(png, static_cast<DWORD>(data.size()));
+    const size_t start = png.size();
+    png += type;
+    png += data;
+    PutBig(png, Crc32(png, start));
+}
+
+}  // namespace
+
+bool SavePng(const Capture& capture, const std::string& path) {
+    std::string raw;
+    for (int y = 0; y < capture.height; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < capture.width; ++x) {
+            const DWORD px = capture.At(x, y);
+            raw.push_back(static_cast<char>((px >> 16) & 0xFF));
+            raw.push_back(static_cast<char>((px >> 8) & 0xFF));
+            raw.push_back(static_cast<char>(px & 0xFF));
+        }
+    }
+    std::string zlib = "\x78\x01";
+    DWORD a = 1, b = 0;
+    for (char c : raw) {
+        a = (a + static_cast<BYTE>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (size_t pos = 0; pos < raw.size() || pos == 0; pos += 65535) {
+        const size_t length = std::min<size_t>(65535, raw.size() - pos);
+        const bool last = pos + length >= raw.size();
+        zlib.push_back(last ? 1 : 0);
+        zlib.push_back(static_cast<char>(length & 0xFF));
+        zlib.push_back(static_cast<char>(length >> 8));
+        zlib.push_back(static_cast<char>(~length & 0xFF));
+        zlib.push_back(static_cast<char>((~length >> 8) & 0xFF));
+        zlib.append(raw, pos, length);
+        if (last) break;
+    }
+    PutBig(zlib, (b << 16) | a);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    PutBig(header, static_cast<DWORD>(capture.width));
+    PutBig(header, static_cast<DWORD>(capture.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", zlib);
+    Chunk(png, "IEND", "");
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(capture.pixels.data()), size);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(out);
 }

@@ -67,4 +67,6 @@ struct Capture {
 };
 Capture CaptureWindow(HWND hwnd);
 DWORD Rgb(COLORREF c);  // a COLORREF as 0x00RRGGBB
-bool SaveBitmap(const Capture& capture, const std::string& path);
+
+// Writes the capture as a PNG file (uncompressed deflate blocks).
+bool SavePng(const Capture& capture, const std::string& path);
