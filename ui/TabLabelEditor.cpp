@@ -91,28 +91,24 @@ int CCustomTabCtrl::EditLabel(int index) {
                 }
                 break;
             case WM_LBUTTONDOWN:
-                if (forEditor) break;
-                if (msg.hwnd == m_hWnd) {
+            case WM_NCLBUTTONDOWN: {
+                if (msg.message == WM_LBUTTONDOWN && forEditor) break;
+                const bool onStrip = msg.message == WM_LBUTTONDOWN && msg.hwnd == m_hWnd;
+                if (onStrip) {
                     const POINT p{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
-                    if (HitTest(p) == m_sel) continue;
-                    if (!parentAccepts()) continue;
-                    EndEditing(true);
-                    Invalidate();
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessageA(&msg);
-                    return TabOk;
+                    if (HitTest(p) == m_sel) continue;  // a press on the label being edited
                 }
                 if (!parentAccepts()) continue;
                 EndEditing(true);
                 Invalidate();
+                // A press on the strip or a frame goes on; one on another
+                // window only ends the editing.
+                if (onStrip || msg.message == WM_NCLBUTTONDOWN) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageA(&msg);
+                }
                 return TabOk;
-            case WM_NCLBUTTONDOWN:
-                if (!parentAccepts()) continue;
-                EndEditing(true);
-                Invalidate();
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-                return TabOk;
+            }
             case WM_LBUTTONUP:
                 if (!forEditor) continue;
                 break;

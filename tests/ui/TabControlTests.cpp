@@ -325,7 +325,22 @@ TEST(TabControl, LabelEditingAcceptsWithEnterAndRestoresWithEscape) {
     EXPECT_EQ(host.TakeSequence(),
               (Sequence{{NM_CLICK, 1}, {TabLabelEditEnd, 1}, {TabLabelEditEnd, 1}, {NM_DBLCLK, 1}}));
 
-    EXPECT_EQ(strip.EditLabel(0), TabNotSelected);
+    // A press on another tab ends the editing, keeps the text and goes on
+    // to select that tab.
+    const POINT first = host.TabCentre(0);
+    RunScript({[&] { Type(strip.EditorWindow(), "Clicked"); },
+               [&] {
+                   ::PostMessageA(strip.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+               }});
+    const POINT second = host.TabCentre(1);
+    host.DoubleClick(second);
+    EXPECT_EQ(strip.GetItem(1)->m_text, "Clicked");
+    EXPECT_EQ(strip.GetCurSel(), 0);
+    // The shorter label moved the tabs: NM_DBLCLK names what is now there.
+    EXPECT_EQ(host.TakeSequence(), (Sequence{{NM_CLICK, 1}, {TabLabelEditEnd, 1}, {NM_CLICK, 0},
+                                             {TabSelChanged, 0}, {NM_DBLCLK, strip.HitTest(second)}}));
+
+    EXPECT_EQ(strip.EditLabel(1), TabNotSelected);
     EXPECT_EQ(strip.EditLabel(5), TabBadIndex);
     TabHost plain(TopSide, 200);
     AddTabs(plain.Strip(), {"One"});
