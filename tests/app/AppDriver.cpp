@@ -6,7 +6,12 @@
 //              [--env NAME=VALUE]... [--set-text ID=TEXT]... [--click ID]...
 //              [--start|--exit|--escape|--close] [--timeout SECONDS]
 //              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
-//              --report PATH
+//              [--step STEP]... [--lock-key HKLM|HKCU] --report PATH
+//
+// --step: one of the steps of DialogSteps.h, run in order after the clicks;
+// what step N saw is reported under keys beginning with "stepN.".
+// --lock-key: the remembered folder's key of that root cannot be opened
+// while the application runs, as for a standard user.
 //
 // --watch-windows: waits for no dialog and presses nothing; every visible
 // top-level window the application shows until it ends is reported (a run
@@ -16,6 +21,9 @@
 //
 // Message boxes the application shows are recorded and answered with their
 // default button, so a run never hangs on one.
+#include "DialogSteps.h"
+#include "DriverWindows.h"
+#include "RegistryLock.h"
 #include "framework/Handles.h"
 #include "framework/Wnd.h"
 
@@ -46,6 +54,8 @@ struct Options {
     std::string reportPath;
     std::string retryFolder;
     bool watchWindows = false;
+    std::vector<std::string> steps;
+    std::vector<std::string> lockedRoots;
 };
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -86,6 +96,8 @@ Options ParseOptions(int argc, char** argv) {
         else if (name == "--report") options.reportPath = value();
         else if (name == "--retry-after-box") options.retryFolder = value();
         else if (name == "--watch-windows") options.watchWindows = true;
+        else if (name == "--step") options.steps.push_back(value());
+        else if (name == "--lock-key") options.lockedRoots.push_back(value());
         else Fail("unknown option " + name);
     }
     if (options.app.empty() || options.reportPath.empty()) Fail("--app and --report are needed");
@@ -113,62 +125,12 @@ private:
     std::FILE* file_;
 };
 
-struct FindContext {
-    DWORD processId;
-    std::string title;  // empty: any title
-    std::string exceptTitle;
-    HWND found;
-};
+const char kRememberedFolderKey[] = "Software\\ORV PDF\\Settings";
 
-BOOL CALLBACK FindTopWindow(HWND hwnd, LPARAM lParam) {
-    auto* context = reinterpret_cast<FindContext*>(lParam);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(hwnd, &owner);
-    if (owner != context->processId || !::IsWindowVisible(hwnd)) return TRUE;
-    char className[64] = {};
-    ::GetClassNameA(hwnd, className, sizeof className);
-    if (std::string(className) != "#32770") return TRUE;
-    std::string title = fw::ReadWindowText(hwnd);
-    if (!context->title.empty() && title != context->title) return TRUE;
-    if (!context->exceptTitle.empty() && title == context->exceptTitle) return TRUE;
-    context->found = hwnd;
-    return FALSE;
-}
-
-// WM_GETTEXT rather than GetWindowText: the latter does not ask a control of
-// another process for its text.
-std::string ControlText(HWND control) {
-    LRESULT length = ::SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
-    if (length <= 0) return std::string();
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-    ::SendMessageA(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    return std::string(buffer.data());
-}
-
-HWND FindDialog(DWORD processId, const std::string& title, const std::string& exceptTitle) {
-    FindContext context{processId, title, exceptTitle, nullptr};
-    ::EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&context));
-    return context.found;
-}
-
-BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
-    char className[32] = {};
-    ::GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "Static") == 0) {
-        std::string text = ControlText(child);
-        if (!text.empty()) {
-            auto* all = reinterpret_cast<std::string*>(lParam);
-            if (!all->empty()) *all += " ";
-            *all += text;
-        }
-    }
-    return TRUE;
-}
-
-std::string MessageBoxText(HWND box) {
-    std::string text;
-    ::EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&text));
-    return text;
+HKEY RootNamed(const std::string& name) {
+    if (name == "HKLM") return HKEY_LOCAL_MACHINE;
+    if (name == "HKCU") return HKEY_CURRENT_USER;
+    Fail("unknown root " + name);
 }
 
 struct WindowWatch {
@@ -250,6 +212,12 @@ int main(int argc, char** argv) {
                                    &inherit, CREATE_ALWAYS, 0, nullptr));
     }
 
+    for (const std::string& root : options.lockedRoots) {
+        if (!testing_support::LockRegistryKey(RootNamed(root), kRememberedFolderKey)) {
+            Fail("cannot lock the key of " + root);
+        }
+    }
+
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -279,12 +247,12 @@ int main(int argc, char** argv) {
     }
     while (!finished && !dialog && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
         if (::WaitForSingleObject(processHandle.Get(), 100) == WAIT_OBJECT_0) break;
-        dialog = FindDialog(process.dwProcessId, kDialogTitle, "");
+        dialog = driver::FindDialog(process.dwProcessId, kDialogTitle, "");
     }
     if (dialog) {
         fw::CWnd view(dialog);
         report.Line("dialog", "found");
-        report.Line("save_as", ControlText(view.GetDlgItem(1005)));
+        report.Line("save_as", driver::ControlText(view.GetDlgItem(1005)));
         report.Line("checked", std::to_string(view.GetCheckedRadioButton(1001, 1004)));
         for (const auto& text : options.texts) {
             ::SendMessageA(view.GetDlgItem(text.first), WM_SETTEXT, 0,
@@ -294,6 +262,15 @@ int main(int argc, char** argv) {
         report.Line("checked_after_clicks",
                     std::to_string(view.GetCheckedRadioButton(1001, 1004)));
         view.Detach();
+
+        driver::StepContext context{process.dwProcessId, process.dwThreadId, dialog, nullptr};
+        for (size_t i = 0; i < options.steps.size(); ++i) {
+            const std::string prefix = "step" + std::to_string(i + 1) + ".";
+            context.record = [&](const std::string& key, const std::string& value) {
+                report.Line(prefix + key, value);
+            };
+            if (!driver::RunStep(options.steps[i], context)) break;
+        }
 
         if (options.finish == "start") {
             PressStart(dialog);
@@ -317,12 +294,15 @@ int main(int argc, char** argv) {
             break;
         }
         if (options.finish.empty()) continue;
-        if (HWND box = FindDialog(process.dwProcessId, "", kDialogTitle)) {
-            report.Line("messagebox", fw::ReadWindowText(box) + "|" + MessageBoxText(box));
-            if (dialog) report.Line("save_as_at_box", ControlText(::GetDlgItem(dialog, 1005)));
+        if (HWND box = driver::FindDialog(process.dwProcessId, "", kDialogTitle)) {
+            report.Line("messagebox", fw::ReadWindowText(box) + "|" + driver::StaticTexts(box));
+            if (dialog) {
+                report.Line("save_as_at_box", driver::ControlText(::GetDlgItem(dialog, 1005)));
+            }
             ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             ::Sleep(300);
-            if (FindDialog(process.dwProcessId, fw::ReadWindowText(box), kDialogTitle) == box) {
+            if (driver::FindDialog(process.dwProcessId, fw::ReadWindowText(box), kDialogTitle) ==
+                box) {
                 ::PostMessageA(box, WM_CLOSE, 0, 0);
                 ::Sleep(300);
             }
@@ -339,6 +319,9 @@ int main(int argc, char** argv) {
         ::WaitForSingleObject(processHandle.Get(), 5000);
     }
     if (feeder.joinable()) feeder.join();
+    for (const std::string& root : options.lockedRoots) {
+        testing_support::UnlockRegistryKey(RootNamed(root), kRememberedFolderKey);
+    }
     DWORD exitCode = 0;
     ::GetExitCodeProcess(processHandle.Get(), &exitCode);
     report.Line("finished", finished ? "1" : "0");

@@ -27,13 +27,16 @@ bool LockRegistryKey(HKEY root, const char* path) {
     return SetAccessList(key.Get(), &empty);
 }
 
-bool UnlockAndDeleteRegistryKey(HKEY root, const char* path) {
+bool UnlockRegistryKey(HKEY root, const char* path) {
     HKEY opened = nullptr;
-    if (::RegOpenKeyExA(root, path, 0, WRITE_DAC, &opened) == ERROR_SUCCESS) {
-        fw::RegKey key(opened);
-        // A null list grants everything.
-        if (!SetAccessList(key.Get(), nullptr)) return false;
-    }
+    if (::RegOpenKeyExA(root, path, 0, WRITE_DAC, &opened) != ERROR_SUCCESS) return true;
+    fw::RegKey key(opened);
+    // A null list grants everything.
+    return SetAccessList(key.Get(), nullptr);
+}
+
+bool UnlockAndDeleteRegistryKey(HKEY root, const char* path) {
+    if (!UnlockRegistryKey(root, path)) return false;
     LONG status = ::RegDeleteKeyA(root, path);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }

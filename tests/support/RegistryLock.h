@@ -10,8 +10,11 @@ namespace testing_support {
 // Creates the key when missing and takes every right away from everyone.
 bool LockRegistryKey(HKEY root, const char* path);
 
-// Gives the rights back (the owner may always change the access list) and
-// deletes the key with its values.
+// Gives the rights back (the owner may always change the access list); the
+// values stay. True also when the key does not exist.
+bool UnlockRegistryKey(HKEY root, const char* path);
+
+// Unlocks the key and deletes it with its values.
 bool UnlockAndDeleteRegistryKey(HKEY root, const char* path);
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 import os
 import shutil
 import subprocess
+import tempfile
 import unittest
 
 BUILD_DIR = os.environ.get("ORV_BUILD_DIR", "")
@@ -46,7 +47,8 @@ class AppFolder:
             f.write(text.replace("\n", "\r\n").encode("latin-1"))
 
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
-            env=(), timeout=180, retry_folder=None, watch_windows=False):
+            env=(), timeout=180, retry_folder=None, watch_windows=False, steps=(),
+            locked_roots=()):
         """Runs the application through the driver; returns the report as a
         dict (repeated keys collect into lists under key + 's')."""
         report = self.file("report.txt")
@@ -69,6 +71,10 @@ class AppFolder:
             args += ["--click", str(control_id)]
         if retry_folder:
             args += ["--retry-after-box", windows_path(retry_folder)]
+        for step in steps:
+            args += ["--step", step]
+        for root in locked_roots:
+            args += ["--lock-key", root]
         if finish:
             args.append("--" + finish)
         if watch_windows:
@@ -124,6 +130,25 @@ def wine_reg(*args):
     if completed.returncode != 0:
         raise AssertionError(f"reg {' '.join(args)} failed ({completed.returncode}): "
                              + (completed.stdout + completed.stderr).decode(errors="replace"))
+
+
+def wine_reg_value(key, name):
+    """The data of a registry value in the test prefix as `reg query` shows
+    it, or None when the key or the value is missing."""
+    env = dict(os.environ, WINEDEBUG="-all")
+    # Into a file, not a pipe: a Wine server started by this call would keep
+    # a pipe open long after reg has ended.
+    with tempfile.TemporaryFile() as out:
+        subprocess.run([WINE64, "reg", "query", key, "/v", name], env=env,
+                       stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
+                       timeout=120)
+        out.seek(0)
+        text = out.read().decode("latin-1")
+    for line in text.splitlines():
+        fields = line.strip().split(None, 2)
+        if len(fields) >= 2 and fields[0] == name and fields[1].startswith("REG_"):
+            return fields[2] if len(fields) == 3 else ""
+    return None
 
 
 def fake_engine_log(path):

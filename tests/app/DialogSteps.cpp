@@ -1,0 +1,189 @@
+#include "DialogSteps.h"
+
+#include "DriverWindows.h"
+#include "framework/Handles.h"
+#include "framework/Wnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace driver {
+
+namespace {
+
+const char kSaveAsTitle[] = "Save As";
+const char kAboutTitle[] = "About Freeware ORV PDF Creator";
+const char kQuestionTitle[] = "File Exists";
+const int kBrowse = 1006;
+const int kSaveAsField = 1005;
+const int kAboutLink = 1028;
+const int kFileNameCombo = 0x47c;  // the Save As dialog's name field
+const int kFileNameEdit = 0x480;   // its older form
+
+// Waits for a dialog of the application with the given title.
+HWND WaitForDialog(const StepContext& context, const std::string& title) {
+    for (int waited = 0; waited < 30000; waited += 100) {
+        if (HWND found = FindDialog(context.processId, title, "")) return found;
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+void WaitUntilGone(HWND window) {
+    for (int waited = 0; waited < 30000 && ::IsWindow(window); waited += 100) ::Sleep(100);
+    ::Sleep(200);
+}
+
+void Press(HWND dialog, int id) {
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+HWND FocusedWindow(DWORD threadId) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+}
+
+void PostKey(HWND target, UINT key) {
+    ::PostMessageA(target, WM_KEYDOWN, key, 1);
+    ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+bool SaveAs(const StepContext& context, const std::string& path) {
+    HWND box = WaitForDialog(context, kSaveAsTitle);
+    if (!box) return false;
+    HWND name = ::GetDlgItem(box, kFileNameCombo);
+    if (!name) name = ::GetDlgItem(box, kFileNameEdit);
+    context.record("saveas_name", ControlText(name));
+    if (path.empty()) {
+        Press(box, IDCANCEL);
+    } else {
+        ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        Press(box, IDOK);
+    }
+    WaitUntilGone(box);
+    return true;
+}
+
+bool Answer(const StepContext& context, bool yes) {
+    HWND box = WaitForDialog(context, kQuestionTitle);
+    if (!box) return false;
+    context.record("question", StaticTexts(box));
+    Press(box, yes ? IDYES : IDNO);
+    WaitUntilGone(box);
+    return true;
+}
+
+// A window's rectangle of the screen as a BMP file, bottom-up 24-bit rows.
+bool Screenshot(const StepContext& context, HWND target, const std::string& path) {
+    ::Sleep(500);  // let the window finish painting
+    RECT window;
+    ::GetWindowRect(target, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    fw::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, width, height));
+    HGDIOBJ previous = ::SelectObject(memory, bitmap.Get());
+    ::BitBlt(memory, 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
+    ::SelectObject(memory, previous);
+
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    std::vector<char> pixels(stride * static_cast<DWORD>(height));
+    ::GetDIBits(memory, bitmap.Get(), 0, static_cast<UINT>(height), pixels.data(),
+                reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::fwrite(&file, sizeof file, 1, out);
+    std::fwrite(&header, sizeof header, 1, out);
+    std::fwrite(pixels.data(), 1, pixels.size(), out);
+    std::fclose(out);
+    context.record("screenshot", std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
+
+// Through the system menu as a keyboard user would: Alt+Space opens it, Up
+// wraps round to its last item, Return chooses it. With a path, a picture of
+// the About box is saved there.
+bool About(const StepContext& context, const std::string& picture) {
+    ::PostMessageA(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    ::Sleep(700);
+    PostKey(context.dialog, VK_UP);
+    ::Sleep(300);
+    PostKey(context.dialog, VK_RETURN);
+    HWND box = WaitForDialog(context, kAboutTitle);
+    if (!box) return false;
+    HWND link = ::GetDlgItem(box, kAboutLink);
+    context.record("about_text", StaticTexts(box));
+    context.record("about_link_class", ClassOf(link));
+    context.record("about_link_text", ControlText(link));
+    context.record("about_link_visible", ::IsWindowVisible(link) ? "1" : "0");
+    if (!picture.empty() && !Screenshot(context, box, picture)) return false;
+    Press(box, IDOK);
+    WaitUntilGone(box);
+    return true;
+}
+
+void Tab(const StepContext& context, int count) {
+    std::string order = std::to_string(::GetDlgCtrlID(FocusedWindow(context.threadId)));
+    for (int i = 0; i < count; ++i) {
+        PostKey(FocusedWindow(context.threadId), VK_TAB);
+        ::Sleep(300);
+        order += " " + std::to_string(::GetDlgCtrlID(FocusedWindow(context.threadId)));
+    }
+    context.record("focus_order", order);
+}
+
+}  // namespace
+
+bool RunStep(const std::string& step, const StepContext& context) {
+    const size_t colon = step.find(':');
+    const std::string name = step.substr(0, colon);
+    const std::string argument = colon == std::string::npos ? "" : step.substr(colon + 1);
+    bool done = true;
+    if (name == "browse") {
+        ::PostMessageA(::GetDlgItem(context.dialog, kBrowse), BM_CLICK, 0, 0);
+    } else if (name == "saveas") {
+        done = SaveAs(context, argument);
+    } else if (name == "saveas-cancel") {
+        done = SaveAs(context, "");
+    } else if (name == "answer") {
+        done = Answer(context, argument == "yes");
+    } else if (name == "about") {
+        done = About(context, argument);
+    } else if (name == "tab") {
+        Tab(context, std::atoi(argument.c_str()));
+    } else if (name == "screenshot") {
+        done = Screenshot(context, context.dialog, argument);
+    } else {
+        context.record("failed", "unknown step " + step);
+        return false;
+    }
+    if (!done) context.record("failed", step);
+    context.record("save_as", ControlText(::GetDlgItem(context.dialog, kSaveAsField)));
+    return done;
+}
+
+}  // namespace driver

@@ -1,0 +1,34 @@
+// Steps a user takes in the running dialog beyond typing and clicking:
+// "Browse" with the Save As dialog and the overwrite question, the About box
+// from the system menu, moving the focus with Tab, and a picture of the
+// dialog. Each step records what it saw through `record`.
+//
+//   browse                press "Browse"
+//   saveas:PATH           in the Save As dialog, type PATH and press Save
+//   saveas-cancel         press Cancel in the Save As dialog
+//   answer:yes|no         answer the "File Exists" question
+//   about[:PATH]          open the About box through the system menu, read
+//                         it (and save its picture as a BMP), close it with OK
+//   tab:N                 press Tab N times, recording the focused control
+//   screenshot:PATH       save the dialog's window as a 24-bit BMP
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace driver {
+
+struct StepContext {
+    DWORD processId;
+    DWORD threadId;  // the dialog's thread
+    HWND dialog;
+    std::function<void(const std::string& key, const std::string& value)> record;
+};
+
+// Runs one step; false (after recording "failed") when a window it waits
+// for does not appear within 30 seconds.
+bool RunStep(const std::string& step, const StepContext& context);
+
+}  // namespace driver

@@ -1,0 +1,22 @@
+// Finding and reading the windows of the application under test from the
+// driver's own process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace driver {
+
+// A visible dialog (class #32770) of the process: with exactly `title`, or
+// any title when it is empty, but never one titled `exceptTitle`.
+HWND FindDialog(DWORD processId, const std::string& title, const std::string& exceptTitle);
+
+// The text of a control of another process (WM_GETTEXT, which, unlike
+// GetWindowText, asks the control itself).
+std::string ControlText(HWND control);
+
+// The texts of a dialog's static controls, joined by blanks.
+std::string StaticTexts(HWND dialog);
+
+}  // namespace driver

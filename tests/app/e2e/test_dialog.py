@@ -1,0 +1,199 @@
+"""The main dialog as a user meets it: "Browse" with the real Save As dialog
+and the remembered folder in the registry, the overwrite question, the About
+box from the system menu, the keyboard order of the controls, and a picture
+of the dialog kept beside the test's files."""
+import os
+import subprocess
+
+from harness import AppFolder, AppTestCase, wine_reg, wine_reg_value, windows_path
+
+REMEMBERED_KEY = "Software\\ORV PDF\\Settings"
+MACHINE_KEY = "HKLM\\" + REMEMBERED_KEY
+USER_KEY = "HKCU\\" + REMEMBERED_KEY
+OVERWRITE_QUESTION = "The file specified exists, would you like to overwrite it?"
+
+
+def forget_folder():
+    """Removes the remembered folder from both roots."""
+    for key in (MACHINE_KEY, USER_KEY):
+        if wine_reg_value(key, "DefaultDir") is not None:
+            wine_reg("delete", key, "/v", "DefaultDir", "/f")
+
+
+class DialogCase(AppTestCase):
+    def setUp(self):
+        forget_folder()
+        self.addCleanup(forget_folder)
+
+    def browse(self, app, *steps, **kwargs):
+        """Runs the application with "Browse" pressed and the given steps,
+        then "Exit"; returns the report."""
+        report = app.run(steps=("browse",) + steps, finish="exit", timeout=120, **kwargs)
+        self.assertEqual("found", report.get("dialog"))
+        self.assertEqual("1", report.get("finished"), report)
+        self.assertFalse([key for key in report if key.endswith(".failed")], report)
+        return report
+
+    def chosen_folder(self, app, name):
+        folder = app.file(name)
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+
+class BrowseTest(DialogCase):
+    def test_chosen_folder_is_remembered_under_the_key_read_at_start(self):
+        app = AppFolder("browse-remember")
+        chosen = self.chosen_folder(app, "Chosen PDFs")
+        report = self.browse(app, "saveas:" + windows_path(os.path.join(chosen, "Invoice 12.pdf")),
+                             cmdline='"-sOutputFile=Invoice 12"')
+        self.assertEqual(windows_path(app.path) + "\\Invoice 12.pdf", report["save_as"])
+        self.assertEqual("Invoice 12.pdf", report["step2.saveas_name"], "the proposed name")
+        self.assertEqual(windows_path(os.path.join(chosen, "Invoice 12.pdf")),
+                         report["step2.save_as"])
+        self.assertEqual(windows_path(chosen), wine_reg_value(MACHINE_KEY, "DefaultDir"))
+        self.assertIsNone(wine_reg_value(USER_KEY, "DefaultDir"))
+        self.assertEqual([], report["messageboxs"])
+
+        report = app.run(finish="exit", timeout=60)
+        self.assertEqual(windows_path(chosen) + "\\out.pdf", report["save_as"],
+                         "the next start proposes the chosen folder")
+
+    def test_cancel_changes_nothing(self):
+        app = AppFolder("browse-cancel")
+        wine_reg("add", MACHINE_KEY, "/v", "DefaultDir", "/d", "C:\\windows", "/f")
+        report = self.browse(app, "saveas-cancel")
+        self.assertEqual("C:\\windows\\out.pdf", report["save_as"])
+        self.assertEqual("C:\\windows\\out.pdf", report["step2.save_as"])
+        self.assertEqual("C:\\windows", wine_reg_value(MACHINE_KEY, "DefaultDir"))
+        self.assertEqual([], report["messageboxs"])
+        self.assertNotIn("step2.question", report)
+
+    def test_user_key_serves_where_the_machine_key_cannot_be_opened(self):
+        app = AppFolder("browse-user-key")
+        chosen = self.chosen_folder(app, "mine")
+        report = self.browse(app, "saveas:" + windows_path(os.path.join(chosen, "a.pdf")),
+                             locked_roots=["HKLM"])
+        self.assertEqual(windows_path(app.path) + "\\out.pdf", report["save_as"],
+                         "the executable's folder, never a lone backslash")
+        self.assertEqual(windows_path(chosen), wine_reg_value(USER_KEY, "DefaultDir"))
+        self.assertIsNone(wine_reg_value(MACHINE_KEY, "DefaultDir"))
+
+        report = app.run(finish="exit", timeout=60, locked_roots=["HKLM"])
+        self.assertEqual(windows_path(chosen) + "\\out.pdf", report["save_as"])
+
+        report = app.run(finish="exit", timeout=60, locked_roots=["HKLM", "HKCU"])
+        self.assertEqual(windows_path(app.path) + "\\out.pdf", report["save_as"],
+                         "neither key opens: the executable's folder")
+
+    def test_remembered_folder_with_a_full_or_relative_proposed_name(self):
+        app = AppFolder("browse-proposal")
+        wine_reg("add", MACHINE_KEY, "/v", "DefaultDir", "/t", "REG_EXPAND_SZ",
+                 "/d", "%ORV_PDF_HOME%\\PDF", "/f")
+        cases = [
+            ('"-sOutputFile=Invoice 12"', "D:\\Users\\ann\\PDF\\Invoice 12.pdf"),
+            ('"-sOutputFile=C:\\My Docs\\a.pdf"', "C:\\My Docs\\a.pdf"),
+            ("-sOutputFile=\\\\server\\share\\b", "\\\\server\\share\\b.pdf"),
+        ]
+        for cmdline, expected in cases:
+            with self.subTest(cmdline=cmdline):
+                report = app.run(cmdline=cmdline, finish="exit", timeout=60,
+                                 env=[("ORV_PDF_HOME", "D:\\Users\\ann")])
+                self.assertEqual(expected, report["save_as"])
+                self.assertNotIn("error:", report["output"], "privilege messages")
+
+
+class OverwriteQuestionTest(DialogCase):
+    def existing_file(self, app):
+        folder = self.chosen_folder(app, "out")
+        path = os.path.join(folder, "old.pdf")
+        with open(path, "wb") as f:
+            f.write(b"%PDF-1.4 the user's earlier file\n")
+        return path
+
+    def test_yes_then_exit_keeps_the_existing_file(self):
+        app = AppFolder("overwrite-yes")
+        existing = self.existing_file(app)
+        report = self.browse(app, "saveas:" + windows_path(existing), "answer:yes")
+        self.assertEqual(OVERWRITE_QUESTION, report["step3.question"])
+        self.assertEqual(windows_path(existing), report["step3.save_as"])
+        with open(existing, "rb") as f:
+            self.assertEqual(b"%PDF-1.4 the user's earlier file\n", f.read())
+
+    def test_no_asks_again_and_cancel_then_keeps_the_earlier_path(self):
+        app = AppFolder("overwrite-no")
+        existing = self.existing_file(app)
+        earlier = windows_path(app.path) + "\\out.pdf"
+        report = self.browse(app, "saveas:" + windows_path(existing), "answer:no",
+                             "saveas-cancel")
+        self.assertEqual(OVERWRITE_QUESTION, report["step3.question"])
+        self.assertEqual(earlier, report["step3.save_as"], "the refused path is taken back")
+        self.assertIn("step4.saveas_name", report, "the Save As dialog opened again")
+        self.assertEqual(earlier, report["step4.save_as"])
+        self.assertTrue(os.path.exists(existing))
+
+    def test_no_then_a_new_file_takes_the_new_file(self):
+        app = AppFolder("overwrite-no-new")
+        existing = self.existing_file(app)
+        fresh = windows_path(os.path.join(os.path.dirname(existing), "new.pdf"))
+        report = self.browse(app, "saveas:" + windows_path(existing), "answer:no",
+                             "saveas:" + fresh)
+        self.assertEqual(fresh, report["step4.save_as"])
+        self.assertNotIn("step4.question", report)
+        self.assertEqual(windows_path(os.path.dirname(existing)),
+                         wine_reg_value(MACHINE_KEY, "DefaultDir"))
+
+
+class DialogLookTest(DialogCase):
+    def test_about_box_opens_from_the_system_menu_with_its_link(self):
+        app = AppFolder("about")
+        picture = app.file("about.bmp")
+        report = app.run(steps=["about:" + windows_path(picture)], finish="exit", timeout=120)
+        self.assertNotIn("step1.failed", report)
+        self.assertEqual("SysLink", report["step1.about_link_class"])
+        self.assertEqual("<a>For more information at https://www.orvsoftware.example/pdf</a>",
+                         report["step1.about_link_text"])
+        self.assertEqual("1", report["step1.about_link_visible"])
+        self.assertIn("Freeware ORV PDF Creator, Version 4.0", report["step1.about_text"])
+        self.assertEqual("1", report.get("finished"))
+        self.assertEqual("0", report.get("exit_code"), "OK leaves the main dialog open")
+        # Kept as about.png for a person to look at.
+        subprocess.run(["convert", picture, app.file("about.png")], check=True, timeout=60)
+
+    def test_tab_moves_through_the_controls_in_template_order(self):
+        # The checked radio button is a tab stop of its own (the system gives
+        # the style to whichever button of the group is checked); "EMail to"
+        # is the template's last control, so it comes after "Browse".
+        app = AppFolder("tab-order")
+        report = app.run(steps=["tab:5"], finish="exit", timeout=120)
+        self.assertEqual("1 2 1002 1005 1006 1", report["step1.focus_order"])
+
+        app.write_settings("[option]\npost action=email to\n")
+        report = app.run(steps=["tab:5"], finish="exit", timeout=120)
+        self.assertEqual("1 2 1005 1006 1004 1", report["step1.focus_order"])
+
+    def test_screenshot_of_the_whole_dialog(self):
+        """Kept as look/dialog.png below the test's folder, for a person to look at."""
+        app = AppFolder("look")
+        picture = app.file("dialog.bmp")
+        report = app.run(cmdline="-sOutputFile=sample",
+                         steps=["screenshot:" + windows_path(picture)], finish="exit",
+                         timeout=120)
+        width, height = (int(n) for n in report["step1.screenshot"].split("x"))
+        self.assertGreater(width, 481, "wider than the banner")
+        self.assertGreater(height, 294)
+        png = app.file("dialog.png")
+        subprocess.run(["convert", picture, png], check=True, timeout=60)
+        # The banner (bitmap 132, 481 x 35 pixels) fills the top-left corner
+        # of the client area with its blue; beside it the dialog is plain.
+        red, green, blue = pixel(png, 450, 30)
+        self.assertGreater(blue, red + 50, "banner blue")
+        red, green, blue = pixel(png, 550, 40)
+        self.assertLess(abs(blue - red), 20, "no banner beyond its width")
+
+
+def pixel(png, x, y):
+    """The (red, green, blue) of one pixel of a picture."""
+    text = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "txt:-"], check=True,
+                          capture_output=True, timeout=60).stdout.decode()
+    values = text.splitlines()[1].split("(", 1)[1].split(")", 1)[0]
+    return tuple(int(float(v)) for v in values.split(",")[:3])
