@@ -1,5 +1,6 @@
 #include "engine/ConsoleIo.h"
 
+#include "engine/EngineInputFeed.h"
 #include "engine/ErrorCapture.h"
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@ void SetEngineStreamModes() {
 
 int WINAPI EngineStdin(void*, char* buffer, int length) {
     if (length < 0) return -1;
+    if (EngineInputFeedActive()) return ReadEngineInputFeed(buffer, length);
     return _read(0, buffer, static_cast<unsigned>(length));
 }
 

@@ -9,8 +9,9 @@
 // of a job or of the engine's output is converted.
 void SetEngineStreamModes();
 
-// Reads up to `length` bytes from file descriptor 0 without buffering;
-// returns the count, 0 at end of input, -1 on error.
+// Reads up to `length` bytes from file descriptor 0 without buffering, or
+// from the in-process feed while one is active (EngineInputFeed.h); returns
+// the count, 0 at end of input, -1 on error.
 int WINAPI EngineStdin(void* callerHandle, char* buffer, int length);
 
 // Write `length` bytes to stdout or stderr and flush. The result is always

@@ -24,7 +24,13 @@ struct DisplayCallbackTable {
                               unsigned short k);
 };
 
-// The table registered on every engine instance. Until the image window
-// exists its callbacks are all null, so it is only fit for runs that do not
-// select the display device.
+// Bytes after the table that are guaranteed zero. The engine we ship reads
+// the two callback slots that later structure versions append, even from a
+// version 2.0 table; zero there means "no such callback".
+constexpr int kDisplayTableZeroTail = 8 * static_cast<int>(sizeof(void*));
+
+// The table registered on every engine instance, followed by
+// kDisplayTableZeroTail zero bytes. Its callbacks run on the engine's thread
+// and only post messages to the GUI thread, apart from the waits for an
+// image's mutex in preclose and presize.
 DisplayCallbackTable* GetDisplayCallbackTable();

@@ -44,7 +44,9 @@ int ExitStatusFromCode(int code) {
 }  // namespace
 
 int RunEngine(int argc, char** argv) {
-    EngineHostState& state = GetEngineHostState();
+    // Each run has a fresh state and a GUI thread of its own, so one process
+    // may run the engine any number of times.
+    EngineHostState& state = BeginEngineHostRun();
     SetEngineStreamModes();
     state.foregroundWindow = ::GetForegroundWindow();
 

@@ -6,6 +6,6 @@
 // Returns 0 on success or a quit/informational end, 1 when the library or
 // an instance could not be had or the engine ended fatally (stack overflow
 // included), 255 on any other engine error. Failures are reported only as
-// lines on stderr. Blocks for the whole interpretation; made to be called
-// once per process.
+// lines on stderr. Blocks for the whole interpretation and until this run's
+// GUI thread has ended; may be called again after it returns.
 int RunEngine(int argc, char** argv);

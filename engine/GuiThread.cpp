@@ -2,7 +2,6 @@
 
 #include "engine/ConsoleIo.h"
 #include "engine/ImageMessages.h"
-#include "framework/Handles.h"
 
 #include <process.h>
 
@@ -11,10 +10,55 @@ namespace {
 constexpr unsigned kGuiThreadStackSize = 65535;
 constexpr int kPostAttempts = 30;
 constexpr DWORD kPostRetryMs = 100;
+constexpr DWORD kThreadEndWaitMs = 10000;
+constexpr char kMessageWindowClass[] = "ORV Engine Image Messages";
 
-unsigned __stdcall GuiThreadEntry(void*) {
-    GuiThreadMain();
+unsigned __stdcall GuiThreadEntry(void* state) {
+    RunGuiMessageLoop(*static_cast<EngineHostState*>(state));
     return 0;
+}
+
+LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsImageMessage(message)) {
+        HandleImageMessage(message, reinterpret_cast<void*>(lParam));
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateMessageWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = MessageWindowProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kMessageWindowClass;
+    ::RegisterClassA(&windowClass);  // fails harmlessly from the second run on
+    return ::CreateWindowExA(0, kMessageWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             windowClass.hInstance, nullptr);
+}
+
+// A close left in the queue would leak its record and leave its window
+// showing a raster the engine has freed.
+void HandleQueuedCloses() {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, kMsgImageClose, kMsgImageClose, PM_REMOVE)) {
+        HandleImageMessage(message.message, reinterpret_cast<void*>(message.lParam));
+    }
+}
+
+// Waits for the thread while answering messages that other threads send to
+// this one: a window of the GUI thread that loses activation may send to a
+// window of this thread, and would otherwise wait for us as we wait for it.
+void WaitForThreadAnsweringSends(HANDLE thread, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const DWORD waited = ::GetTickCount() - start;
+        if (waited >= timeoutMs) return;
+        const DWORD result =
+            ::MsgWaitForMultipleObjects(1, &thread, FALSE, timeoutMs - waited, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + 1) return;
+        MSG message;
+        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 }  // namespace
@@ -22,6 +66,8 @@ unsigned __stdcall GuiThreadEntry(void*) {
 void GuiThreadMain() { RunGuiMessageLoop(GetEngineHostState()); }
 
 void RunGuiMessageLoop(EngineHostState& state) {
+    HWND messageWindow = CreateMessageWindow();
+    state.messageWindow = messageWindow;
     state.guiThreadId = ::GetCurrentThreadId();
     MSG message;
     while (!state.quit) {
@@ -35,16 +81,18 @@ void RunGuiMessageLoop(EngineHostState& state) {
         ::TranslateMessage(&message);
         ::DispatchMessageA(&message);
     }
+    HandleQueuedCloses();
+    state.messageWindow = nullptr;
+    if (messageWindow) ::DestroyWindow(messageWindow);
     state.guiLoopEnded = true;
 }
 
 void StartGuiThread() {
     EngineHostState& state = GetEngineHostState();
-    // The C runtime's thread start, so the thread may use the C library. The
-    // run never waits for the thread, so its handle is closed at once.
-    fw::KernelHandle thread(reinterpret_cast<HANDLE>(
-        _beginthreadex(nullptr, kGuiThreadStackSize, GuiThreadEntry, nullptr, 0, nullptr)));
-    if (!thread) {
+    // The C runtime's thread start, so the thread may use the C library.
+    state.guiThread.Reset(reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, kGuiThreadStackSize, GuiThreadEntry, &state, 0, nullptr)));
+    if (!state.guiThread) {
         ReportHostError("GUI thread creation failed\n");
         return;
     }
@@ -70,4 +118,12 @@ void StopGuiThread() {
         ::Sleep(kPostRetryMs);
     }
     ::Sleep(0);
+    if (state.guiThread) WaitForThreadAnsweringSends(state.guiThread.Get(), kThreadEndWaitMs);
+}
+
+bool PostImageMessage(UINT message, void* image) {
+    EngineHostState& state = GetEngineHostState();
+    const LPARAM parameter = reinterpret_cast<LPARAM>(image);
+    if (HWND window = state.messageWindow) return ::PostMessageA(window, message, 0, parameter);
+    return ::PostThreadMessageA(state.guiThreadId, message, 0, parameter);
 }

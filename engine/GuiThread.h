@@ -1,24 +1,32 @@
 // The GUI thread: owns the display device's image windows and receives the
-// thread messages posted by the display callbacks.
+// image messages posted by the display callbacks.
 #pragma once
 
 #include "engine/EngineHostState.h"
 
-// The GUI thread's body, over the process-wide state.
+// The GUI thread's body, over the current run's state.
 void GuiThreadMain();
 
-// The body over a given state: records the thread id, then takes messages
-// until WM_QUIT or until the quit flag is found set (tested before each
-// wait, so messages still queued then are dropped). Image messages go to
+// The body over a given state: creates the thread's message window, records
+// the thread id, then takes messages until WM_QUIT or until the quit flag is
+// found set (tested before each wait, so messages still queued then are
+// dropped, except image-close messages, which are still handled so that no
+// record or window outlives the loop). Image messages go to
 // HandleImageMessage; every other message is translated and dispatched.
 void RunGuiMessageLoop(EngineHostState& state);
 
-// Starts GuiThreadMain on a new thread and waits until it takes posted
-// messages: up to 30 attempts to post WM_USER, 100 ms apart. Prints on
-// stderr when the thread cannot be started or cannot be reached; either way
-// the run goes on.
+// Starts a GUI thread over the current run's state and waits until it takes
+// posted messages: up to 30 attempts to post WM_USER, 100 ms apart. Prints
+// on stderr when the thread cannot be started or cannot be reached; either
+// way the run goes on.
 void StartGuiThread();
 
-// Sets the process-wide quit flag and posts WM_QUIT; does not wait for the
-// thread to end.
+// Sets the quit flag, posts WM_QUIT and waits (a bounded time, still
+// answering messages sent to this thread) for the GUI thread to end, so that
+// the next run starts with no thread of this one left.
 void StopGuiThread();
+
+// Posts an image message with its record to the current run's GUI thread:
+// to its message window once there is one, else to the thread. False when
+// the post failed.
+bool PostImageMessage(UINT message, void* image);

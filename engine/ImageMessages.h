@@ -19,10 +19,10 @@ inline bool IsImageMessage(UINT message) {
 // Receives an image message on the GUI thread.
 using ImageMessageHandler = void (*)(UINT message, void* image);
 
-// Installs the handler that owns the image windows; null removes it. Install
-// it before the GUI thread starts.
+// Replaces the handler, which is the image window's own
+// (HandleImageWindowMessage) until then; null puts that one back. Install it
+// before the GUI thread starts.
 void SetImageMessageHandler(ImageMessageHandler handler);
 
-// Called by the GUI thread for every image message. Without a handler the
-// message is consumed and nothing happens.
+// Called by the GUI thread for every image message.
 void HandleImageMessage(UINT message, void* image);

@@ -1,0 +1,16 @@
+#include "engine/ImageWindow.h"
+
+namespace {
+constexpr DWORD kImageWaitMs = 120000;
+}  // namespace
+
+bool LockImage(ImageWindow& image) {
+    // Waiting on the invalid-handle value would wait on the process itself.
+    if (!image.mutex || image.mutex == INVALID_HANDLE_VALUE) return false;
+    const DWORD result = ::WaitForSingleObject(image.mutex, kImageWaitMs);
+    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+void UnlockImage(ImageWindow& image) {
+    if (image.mutex && image.mutex != INVALID_HANDLE_VALUE) ::ReleaseMutex(image.mutex);
+}
