@@ -66,15 +66,20 @@ void WaitForThreadAnsweringSends(HANDLE thread, DWORD timeoutMs) {
 void GuiThreadMain() { RunGuiMessageLoop(GetEngineHostState()); }
 
 void RunGuiMessageLoop(EngineHostState& state) {
-    HWND messageWindow = CreateMessageWindow();
-    state.messageWindow = messageWindow;
     state.guiThreadId = ::GetCurrentThreadId();
+    HWND messageWindow = nullptr;
     MSG message;
     while (!state.quit) {
         BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
         if (got == 0) break;
         if (got == -1) continue;
         if (IsImageMessage(message.message)) {
+            // Made with the first image, before its window: a run that never
+            // opens the display device creates no window at all.
+            if (!messageWindow && message.message == kMsgImageOpen) {
+                messageWindow = CreateMessageWindow();
+                state.messageWindow = messageWindow;
+            }
             HandleImageMessage(message.message, reinterpret_cast<void*>(message.lParam));
             continue;
         }
@@ -98,9 +103,12 @@ void StartGuiThread() {
     }
     ::Sleep(0);
     // The thread id is 0 until the thread runs, and posting fails until the
-    // thread has a message queue; a successful post proves both.
+    // thread has a message queue; a successful post to a known id proves
+    // both. (Wine has been seen to accept a post to thread 0, so 0 is not
+    // tried.)
     for (int attempt = 0; attempt < kPostAttempts; ++attempt) {
-        if (::PostThreadMessageA(state.guiThreadId, WM_USER, 0, 0)) return;
+        const DWORD id = state.guiThreadId;
+        if (id != 0 && ::PostThreadMessageA(id, WM_USER, 0, 0)) return;
         ::Sleep(kPostRetryMs);
     }
     ReportHostError("Can't post message to GUI thread\n");

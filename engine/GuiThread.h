@@ -7,12 +7,12 @@
 // The GUI thread's body, over the current run's state.
 void GuiThreadMain();
 
-// The body over a given state: creates the thread's message window, records
-// the thread id, then takes messages until WM_QUIT or until the quit flag is
+// The body over a given state: records the thread id, then takes messages until WM_QUIT or until the quit flag is
 // found set (tested before each wait, so messages still queued then are
 // dropped, except image-close messages, which are still handled so that no
 // record or window outlives the loop). Image messages go to
-// HandleImageMessage; every other message is translated and dispatched.
+// HandleImageMessage, the first open message after creating the thread's
+// message window; every other message is translated and dispatched.
 void RunGuiMessageLoop(EngineHostState& state);
 
 // Starts a GUI thread over the current run's state and waits until it takes

@@ -75,6 +75,9 @@ void SyncImage(ImageWindow& image) {
 }
 
 void ShowPage(ImageWindow& image) {
+    // A window the user closed comes back for the new page, restored like
+    // any other, rather than minimized as a first window opens.
+    if (!image.window || !::IsWindow(image.window)) OpenImageWindow(image);
     if (image.window && ::IsIconic(image.window)) ::ShowWindow(image.window, SW_SHOWNORMAL);
     if (image.window) ::BringWindowToTop(image.window);
     SyncImage(image);

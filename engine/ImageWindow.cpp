@@ -1,13 +1,17 @@
 #include "engine/ImageWindow.h"
 
+#include <atomic>
+
 namespace {
-constexpr DWORD kImageWaitMs = 120000;
+std::atomic<DWORD> g_waitLimitMs{120000};
 }  // namespace
+
+void SetImageWaitLimit(DWORD milliseconds) { g_waitLimitMs = milliseconds; }
 
 bool LockImage(ImageWindow& image) {
     // Waiting on the invalid-handle value would wait on the process itself.
     if (!image.mutex || image.mutex == INVALID_HANDLE_VALUE) return false;
-    const DWORD result = ::WaitForSingleObject(image.mutex, kImageWaitMs);
+    const DWORD result = ::WaitForSingleObject(image.mutex, g_waitLimitMs);
     return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 

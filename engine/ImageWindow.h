@@ -31,7 +31,11 @@ struct ImageWindow {
     int x, y, width, height;  // last normal window rectangle, screen coordinates
 };
 
-// Waits for the record's mutex up to the two-minute limit. False on a time
+// The limit of a wait for a record's mutex: two minutes, unless a test
+// shortens it to see what a time out does.
+void SetImageWaitLimit(DWORD milliseconds);
+
+// Waits for the record's mutex up to the limit. False on a time
 // out (or a broken mutex): the caller must then leave the raster alone.
 bool LockImage(ImageWindow& image);
 void UnlockImage(ImageWindow& image);

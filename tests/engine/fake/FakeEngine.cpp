@@ -16,6 +16,10 @@
 //                                stdout callback, copies standard input to
 //                                it (read 7 bytes at a time) and writes a
 //                                line through the stderr callback
+//   FAKE_GS_DISPLAY=1            init_with_args renders one 16 x 16 gray
+//                                page through the display callbacks, logs
+//                                whether an image window showed it, closes
+//                                the device and logs whether the window went
 #include <windows.h>
 
 #include <cstdio>
@@ -37,11 +41,21 @@ struct RevisionRecord {
     long revisionDate;
 };
 
+// The display callback table, version 2.0, as the engine declares it.
 struct DisplayTableHeader {
     int size;
     int versionMajor;
     int versionMinor;
+    int (*open)(void*, void*);
+    int (*preclose)(void*, void*);
+    int (*close)(void*, void*);
+    int (*presize)(void*, void*, int, int, int, unsigned);
+    int (*resize)(void*, void*, int, int, int, unsigned, unsigned char*);
+    int (*sync)(void*, void*);
+    int (*page)(void*, void*, int, int);
 };
+
+DisplayTableHeader* g_display;
 
 using InputCallback = int(__stdcall*)(void*, char*, int);
 using OutputCallback = int(__stdcall*)(void*, const char*, int);
@@ -122,6 +136,39 @@ volatile int g_depthLimit = 0x7fffffff;
     WriteOut(g_stderr, "stderr_fn", "fake engine error text\n");
 }
 
+template <class Condition>
+[[maybe_unused]] bool WaitFor(Condition condition) {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        if (condition()) return true;
+        ::Sleep(20);
+    }
+    return false;
+}
+
+[[maybe_unused]] void RenderDisplayPage() {
+    if (!g_display) {
+        Log("no display table");
+        return;
+    }
+    static unsigned char raster[16 * 16];
+    for (int i = 0; i < 16 * 16; ++i) raster[i] = static_cast<unsigned char>(i);
+    int device = 0;
+    const unsigned grayBytes = 0x2 | 0x800 | 0x10000;
+    g_display->open(nullptr, &device);
+    g_display->presize(nullptr, &device, 16, 16, 16, grayBytes);
+    g_display->resize(nullptr, &device, 16, 16, 16, grayBytes, raster);
+    g_display->page(nullptr, &device, 1, 0);
+    auto shown = [] {
+        HWND window = ::FindWindowA("Ghostscript Image", nullptr);
+        return window && ::IsWindowVisible(window) && !::IsIconic(window);
+    };
+    Log(WaitFor(shown) ? "window shown" : "no window shown");
+    g_display->preclose(nullptr, &device);
+    g_display->close(nullptr, &device);
+    Log(WaitFor([] { return !::FindWindowA("Ghostscript Image", nullptr); }) ? "window closed"
+                                                                              : "window left open");
+}
+
 }  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
@@ -183,6 +230,7 @@ FAKE_EXPORT int __stdcall gsapi_set_poll(void* instance, int(__stdcall*)(void*))
 #ifndef FAKE_OMIT_gsapi_set_display_callback
 FAKE_EXPORT int __stdcall gsapi_set_display_callback(void* instance, DisplayTableHeader* table) {
     LogCall("set_display_callback", instance);
+    g_display = table;
     Log("display table size=" + std::to_string(table->size) + " version=" +
         std::to_string(table->versionMajor) + "." + std::to_string(table->versionMinor));
     return 0;
@@ -200,6 +248,7 @@ FAKE_EXPORT int __stdcall gsapi_init_with_args(void* instance, int argc, char** 
         Log("overflow did not happen");
     }
     if (EnvFlag("FAKE_GS_ECHO")) Echo();
+    if (EnvFlag("FAKE_GS_DISPLAY")) RenderDisplayPage();
     return EnvInt("FAKE_GS_INIT_RESULT");
 }
 #endif
