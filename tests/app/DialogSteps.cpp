@@ -18,6 +18,7 @@ const char kQuestionTitle[] = "File Exists";
 const int kBrowse = 1006;
 const int kSaveAsField = 1005;
 const int kAboutLink = 1028;
+const int kBanner = 1029;
 const int kFileNameCombo = 0x47c;  // the Save As dialog's name field
 const int kFileNameEdit = 0x480;   // its older form
 
@@ -124,10 +125,19 @@ bool Screenshot(const StepContext& context, HWND target, const std::string& path
     return true;
 }
 
+// A left click a few pixels inside a control's top-left corner.
+void ClickInside(HWND control) {
+    const LPARAM point = MAKELPARAM(12, 6);
+    ::PostMessageA(control, WM_MOUSEMOVE, 0, point);
+    ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    ::PostMessageA(control, WM_LBUTTONUP, 0, point);
+    ::Sleep(500);
+}
+
 // Through the system menu as a keyboard user would: Alt+Space opens it, Up
 // wraps round to its last item, Return chooses it. With a path, a picture of
-// the About box is saved there.
-bool About(const StepContext& context, const std::string& picture) {
+// the About box is saved there; "link" clicks the link before OK.
+bool About(const StepContext& context, const std::string& argument) {
     ::PostMessageA(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
     ::Sleep(700);
     PostKey(context.dialog, VK_UP);
@@ -140,7 +150,11 @@ bool About(const StepContext& context, const std::string& picture) {
     context.record("about_link_class", ClassOf(link));
     context.record("about_link_text", ControlText(link));
     context.record("about_link_visible", ::IsWindowVisible(link) ? "1" : "0");
-    if (!picture.empty() && !Screenshot(context, box, picture)) return false;
+    if (argument == "link") {
+        ClickInside(link);
+    } else if (!argument.empty() && !Screenshot(context, box, argument)) {
+        return false;
+    }
     Press(box, IDOK);
     WaitUntilGone(box);
     return true;
@@ -173,6 +187,8 @@ bool RunStep(const std::string& step, const StepContext& context) {
         done = Answer(context, argument == "yes");
     } else if (name == "about") {
         done = About(context, argument);
+    } else if (name == "click-banner") {
+        ClickInside(::GetDlgItem(context.dialog, kBanner));
     } else if (name == "tab") {
         Tab(context, std::atoi(argument.c_str()));
     } else if (name == "screenshot") {

@@ -7,8 +7,10 @@
 //   saveas:PATH           in the Save As dialog, type PATH and press Save
 //   saveas-cancel         press Cancel in the Save As dialog
 //   answer:yes|no         answer the "File Exists" question
-//   about[:PATH]          open the About box through the system menu, read
-//                         it (and save its picture as a BMP), close it with OK
+//   about[:PATH|:link]    open the About box through the system menu, read
+//                         it (and save its picture as a BMP, or click its
+//                         link), close it with OK
+//   click-banner          click the banner
 //   tab:N                 press Tab N times, recording the focused control
 //   screenshot:PATH       save the dialog's window as a 24-bit BMP
 #pragma once

@@ -132,21 +132,24 @@ def wine_reg(*args):
                              + (completed.stdout + completed.stderr).decode(errors="replace"))
 
 
-def wine_reg_value(key, name):
+def wine_reg_value(key, name=None):
     """The data of a registry value in the test prefix as `reg query` shows
-    it, or None when the key or the value is missing."""
+    it (the key's default value when name is None), or None when the key or
+    the value is missing."""
     env = dict(os.environ, WINEDEBUG="-all")
     # Into a file, not a pipe: a Wine server started by this call would keep
     # a pipe open long after reg has ended.
     with tempfile.TemporaryFile() as out:
-        subprocess.run([WINE64, "reg", "query", key, "/v", name], env=env,
+        which = ["/v", name] if name is not None else ["/ve"]
+        subprocess.run([WINE64, "reg", "query", key, *which], env=env,
                        stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
                        timeout=120)
         out.seek(0)
         text = out.read().decode("latin-1")
+    shown = name if name is not None else "(Default)"
     for line in text.splitlines():
         fields = line.strip().split(None, 2)
-        if len(fields) >= 2 and fields[0] == name and fields[1].startswith("REG_"):
+        if len(fields) >= 2 and fields[0] == shown and fields[1].startswith("REG_"):
             return fields[2] if len(fields) == 3 else ""
     return None
 

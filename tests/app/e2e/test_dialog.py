@@ -3,14 +3,20 @@ and the remembered folder in the registry, the overwrite question, the About
 box from the system menu, the keyboard order of the controls, and a picture
 of the dialog kept beside the test's files."""
 import os
+import shutil
 import subprocess
+import time
 
-from harness import AppFolder, AppTestCase, wine_reg, wine_reg_value, windows_path
+from harness import (AppFolder, AppTestCase, BUILD_DIR, wine_reg, wine_reg_value,
+                     windows_path)
 
 REMEMBERED_KEY = "Software\\ORV PDF\\Settings"
 MACHINE_KEY = "HKLM\\" + REMEMBERED_KEY
 USER_KEY = "HKCU\\" + REMEMBERED_KEY
 OVERWRITE_QUESTION = "The file specified exists, would you like to overwrite it?"
+WEB_PAGE = "https://www.orvsoftware.example/pdf"
+WEB_HANDLER_KEY = "HKLM\\Software\\Classes\\https\\shell\\open\\command"
+RECORDER = os.path.join(BUILD_DIR, "tests", "docinfo", "command_recorder.exe")
 
 
 def forget_folder():
@@ -141,6 +147,41 @@ class OverwriteQuestionTest(DialogCase):
         self.assertNotIn("step4.question", report)
         self.assertEqual(windows_path(os.path.dirname(existing)),
                          wine_reg_value(MACHINE_KEY, "DefaultDir"))
+
+
+class WebPageTest(DialogCase):
+    """The banner and the About box's link open the project's page: the
+    program registered for https addresses is, for the test, one that records
+    its command line."""
+
+    def setUp(self):
+        super().setUp()
+        browser = wine_reg_value(WEB_HANDLER_KEY)
+        self.app = AppFolder("web-page")
+        recorder = self.app.file("browser.exe")
+        shutil.copy(RECORDER, recorder)
+        wine_reg("add", WEB_HANDLER_KEY, "/ve", "/d", f'"{windows_path(recorder)}" "%1"', "/f")
+        if browser is not None:
+            self.addCleanup(wine_reg, "add", WEB_HANDLER_KEY, "/ve", "/d", browser, "/f")
+        self.record = self.app.file("opened.txt")
+
+    def opened(self, step):
+        report = self.app.run(steps=[step], finish="exit", timeout=120,
+                              env=[("ORV_SHELL_RECORD", windows_path(self.record))])
+        self.assertNotIn("step1.failed", report)
+        for _ in range(100):
+            if os.path.exists(self.record):
+                break
+            time.sleep(0.3)
+        with open(self.record, "rb") as f:
+            text = f.read().decode("latin-1")
+        os.remove(self.record)
+        return text
+
+    def test_banner_and_about_link_open_the_web_page(self):
+        for step in ("click-banner", "about:link"):
+            with self.subTest(step=step):
+                self.assertIn(f'"{WEB_PAGE}"', self.opened(step))
 
 
 class DialogLookTest(DialogCase):
