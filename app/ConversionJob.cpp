@@ -6,6 +6,8 @@
 #include "app/JobInput.h"
 #include "app/JobSpool.h"
 #include "app/OutputPath.h"
+#include "app/PdfTarget.h"
+#include "app/PostScriptString.h"
 #include "app/TempFile.h"
 #include "engine/EngineRun.h"
 #include "engine/ErrorCapture.h"
@@ -14,6 +16,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -26,21 +29,19 @@ const char* const kStoredSwitchKeys[] = {
 };
 const int kFirstSecurityKey = 3;
 
-// When the output file was last written, or zero when there is none.
-ULONGLONG LastWriteTime(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-           data.ftLastWriteTime.dwLowDateTime;
-}
-
-bool FileHasData(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    return data.nFileSizeLow != 0 || data.nFileSizeHigh != 0;
-}
-
 }  // namespace
+
+std::string StoredSwitchArgument(const std::string& key, const std::string& value) {
+    const bool isPassword = key == "-sOwnerPassword" || key == "-sUserPassword";
+    const bool ascii = std::all_of(value.begin(), value.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!isPassword || ascii) return key + "=" + value;
+    // The engine would turn the ANSI bytes of a -s value into UTF-8, which no
+    // reader sends for such a password; a -d value is read as a PostScript
+    // token, so a string literal in ASCII gives the engine the bytes as they
+    // are.
+    return "-d" + key.substr(2) + "=(" + EscapePostScriptString(value) + ")";
+}
 
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
     std::vector<std::string> arguments;
@@ -48,7 +49,7 @@ std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
     for (int i = 0; i < static_cast<int>(std::size(kStoredSwitchKeys)); ++i) {
         if (i == kFirstSecurityKey && setPassword == "false") break;
         std::string value = read("command", kStoredSwitchKeys[i]);
-        if (!value.empty()) arguments.push_back(std::string(kStoredSwitchKeys[i]) + "=" + value);
+        if (!value.empty()) arguments.push_back(StoredSwitchArgument(kStoredSwitchKeys[i], value));
     }
     return arguments;
 }
@@ -81,12 +82,23 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
     if (builder.GetTempFilePath() == GetJobSpool().Path()) builder.SetTempFilePath(std::string());
     builder.Reset();
     builder.AddCommandLine("gs -dBATCH -dSAFER -DNOPAUSE -q -sDEVICE=pdfwrite");
-    builder.AddArgument("-sOutputFile=" + EscapeOutputPathForEngine(outputPath));
+    // The engine writes a new file beside the PDF; only a successful run
+    // gives it the PDF's name, so a failure leaves an earlier file as it was.
+    CPdfTarget target(outputPath);
+    const bool targetWritable = target.Create();
+    builder.AddArgument("-sOutputFile=" + EscapeOutputPathForEngine(target.WorkPath()));
     phaseEnd(ConversionPhase::ArgumentsStarted);
 
     if (!SpoolJobInput(&outcome.spooledBytes)) return false;
     outcome.emptyJob = outcome.spooledBytes == 0;
     phaseEnd(ConversionPhase::Spooled);
+    // Nothing to convert, or nowhere to write it: the engine does not run.
+    if (outcome.emptyJob) return true;
+    if (!targetWritable) {
+        outcome.status = 1;
+        outcome.errorText = target.Error();
+        return true;
+    }
     ScanDscHeader();
     ApplyStoredDocInfo();
     phaseEnd(ConversionPhase::HeaderScanned);
@@ -116,12 +128,13 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
     builder.CopyArguments(argv.get());
     phaseEnd(ConversionPhase::ArgumentsComplete);
 
-    const ULONGLONG before = LastWriteTime(outputPath);
     EngineErrorCapture capture;
     outcome.status = RunEngine(static_cast<int>(count), argv.get());
     outcome.errorText = capture.Text();
-    const ULONGLONG after = LastWriteTime(outputPath);
-    outcome.pdfWritten = after != 0 && after != before && FileHasData(outputPath);
+    if (outcome.status == 0 && target.HasData()) {
+        outcome.pdfWritten = target.Commit();
+        if (!outcome.pdfWritten) outcome.errorText += target.Error();
+    }
     phaseEnd(ConversionPhase::EngineFinished);
     return true;
 }

@@ -9,9 +9,16 @@
 // Reads one value of setting.ini (section, key); empty when not set.
 using SettingReader = std::function<std::string(const char* section, const char* key)>;
 
-// The stored engine switches, in their fixed order, each as one "key=value"
-// argument. The five security switches are left out only when "option"/"set
-// password" is exactly "false"; empty values are always left out.
+// One stored switch as the engine is given it: "key=value", except for a
+// password with a byte of 0x80 or above, which becomes "-dOwnerPassword=(...)"
+// or "-dUserPassword=(...)" with the value as a PostScript string literal in
+// ASCII, so that the engine receives its bytes unchanged.
+std::string StoredSwitchArgument(const std::string& key, const std::string& value);
+
+// The stored engine switches, in their fixed order, each as one argument
+// (StoredSwitchArgument). The five security switches are left out only when
+// "option"/"set password" is exactly "false"; empty values are always left
+// out.
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read);
 
 // Makes sure the job from standard input (JobInputHandle) is kept
@@ -38,7 +45,7 @@ public:
 // What became of one engine run.
 struct EngineOutcome {
     int status = 0;           // RunEngine's exit status
-    bool pdfWritten = false;  // the output file exists and was written by this run
+    bool pdfWritten = false;  // this run wrote the PDF and it took the PDF's name
     std::string errorText;    // what the engine host reported on standard error
     bool emptyJob = false;    // standard input delivered nothing: the PDF has no page
     unsigned long long spooledBytes = 0;
@@ -46,6 +53,10 @@ struct EngineOutcome {
 };
 
 // Builds the whole argument list for `outputPath` and runs the engine once.
+// The engine writes a new file in the PDF's folder, which replaces the file
+// at `outputPath` only when the run succeeded; otherwise it is deleted and an
+// earlier PDF stays as it was. An empty job, or a folder that cannot be
+// written (errorText says why), does not run the engine.
 // Returns false, with nothing run, when the job could not be spooled; file
 // errors while the job's copies are written throw fw::CFileException.
 bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,

@@ -32,12 +32,44 @@ std::string FormatPdfDateString(const std::tm* localTime, long biasMinutes) {
     return text;
 }
 
+namespace {
+
+long long Minutes(const SYSTEMTIME& time) {
+    FILETIME file = {};
+    if (!::SystemTimeToFileTime(&time, &file)) return 0;
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+    return static_cast<long long>(ticks / 600000000ULL);  // 100-ns ticks per minute
+}
+
+}  // namespace
+
+long BiasBetween(const SYSTEMTIME& utc, const SYSTEMTIME& local) {
+    return static_cast<long>(Minutes(utc) - Minutes(local));
+}
+
+std::tm ToTm(const SYSTEMTIME& time) {
+    std::tm tm = {};
+    tm.tm_year = time.wYear - 1900;
+    tm.tm_mon = time.wMonth - 1;
+    tm.tm_mday = time.wDay;
+    tm.tm_hour = time.wHour;
+    tm.tm_min = time.wMinute;
+    tm.tm_sec = time.wSecond;
+    tm.tm_wday = time.wDayOfWeek;
+    return tm;
+}
+
 std::string GetPdfDateString() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = now == static_cast<std::time_t>(-1) ? nullptr : std::localtime(&now);
-    // The standard bias only: daylight saving time is not applied. When the
-    // call fails the structure stays zero, as for UTC.
-    TIME_ZONE_INFORMATION zone = {};
-    ::GetTimeZoneInformation(&zone);
-    return FormatPdfDateString(local, zone.Bias);
+    // One conversion of this moment gives both the local time written and
+    // the offset in force then, daylight saving time included, so the two
+    // cannot disagree at a change-over.
+    SYSTEMTIME utc = {};
+    ::GetSystemTime(&utc);
+    SYSTEMTIME local = {};
+    if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+        return FormatPdfDateString(nullptr, 0);
+    }
+    const std::tm localTime = ToTm(local);
+    return FormatPdfDateString(&localTime, BiasBetween(utc, local));
 }

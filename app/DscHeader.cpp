@@ -70,6 +70,15 @@ std::string TemporaryFolder() {
     return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
 }
 
+// A CR or LF inside a value would end the comment line and let the rest run
+// as PostScript; it is written as a blank.
+std::string OnOneLine(std::string value) {
+    for (char& c : value) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return value;
+}
+
 }  // namespace
 
 DocInfoTable::DocInfoTable()
@@ -140,7 +149,7 @@ void RewriteJobHeader(fw::CFile& spool, fw::CFile& out, const DocInfoTable& tabl
 
     for (const DocInfoField& row : table.rows) {
         writer.Write(row.headerPrefix, std::strlen(row.headerPrefix));
-        writer.Write(row.value);
+        writer.Write(OnOneLine(row.value));
         writer.Write(kLineEnd, sizeof kLineEnd - 1);
     }
 

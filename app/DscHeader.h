@@ -65,8 +65,9 @@ inline constexpr std::size_t DocInfoBlockSize = 64 * 1024;
 void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize = DocInfoBlockSize);
 // Overrides values with the non-empty texts of section "description".
 void ApplyStoredDocInfo(DocInfoTable& table, const CIni& ini);
-// Writes the first line of `spool`, the seven rows as prefix + value + CR LF,
-// then the rest of the job without the header lines that begin with a prefix.
-// Every byte that is copied keeps its exact value.
+// Writes the first line of `spool`, the seven rows as prefix + value + CR LF
+// (a CR or LF inside a value written as a blank), then the rest of the job
+// without the header lines that begin with a prefix. Every byte that is
+// copied keeps its exact value.
 void RewriteJobHeader(fw::CFile& spool, fw::CFile& out, const DocInfoTable& table,
                       std::size_t blockSize = DocInfoBlockSize);

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
   libz-mingw-w64-dev googletest
   wine wine32:i386 wine64 xvfb xauth x11-utils xdotool
-  poppler-utils qpdf imagemagick ghostscript groff
+  poppler-utils qpdf imagemagick ghostscript groff tzdata
   dpkg-dev autoconf automake libtool nasm patch zlib1g-dev python3
 )
 

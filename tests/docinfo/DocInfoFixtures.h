@@ -7,6 +7,7 @@
 #include "app/DocInfoMark.h"
 #include "app/DocumentInfo.h"
 #include "app/DscHeader.h"
+#include "app/PostScriptString.h"
 #include "framework/File.h"
 
 #include <array>

@@ -31,7 +31,12 @@ TEST(PostScriptString, EscapesWhatAStringLiteralNeeds) {
         {"\x1A", "\\032"},
         // Everything from the blank to the tilde, and all high bytes, as is.
         {" ~%/<>[]{}", " ~%/<>[]{}"},
-        {"\x80\xE9\xFF", "\x80\xE9\xFF"},
+        // High bytes too, so the text passes the engine's conversion of its
+        // arguments to UTF-8 untouched; a double-byte character keeps its
+        // trail byte 0x5C as one escaped byte.
+        {"Caf\xE9", "Caf\\351"},
+        {"\x80\xE9\xFF", "\\200\\351\\377"},
+        {"\x95\x5C", "\\225\\\\"},
         {"a\\(b)\x1F", "a\\\\\\(b\\)\\037"},
     };
     for (const TextCase& c : cases) {
@@ -63,6 +68,43 @@ TEST(PdfDate, ConvertsTheAutoFillFormOnly) {
     for (const TextCase& c : cases) EXPECT_EQ(c.expected, ToPdfDate(c.input)) << c.input;
 }
 
+TEST(PdfDate, OnlyPdfDatesReachTheMark) {
+    const TextCase cases[] = {
+        {"2009-06-30T14:05:09-05'00'", "D:20090630140509-05'00'"},
+        {"D:20090630140509-05'00'", "D:20090630140509-05'00'"},
+        {"D:20090630140509+05'30", "D:20090630140509+05'30"},
+        {"D:20090630140509Z", "D:20090630140509Z"},
+        {"D:20090630140509-05", "D:20090630140509-05"},
+        {"D:2009", "D:2009"},
+        {"D:200906301405", "D:200906301405"},
+        // DSC values often stand in parentheses.
+        {"(D:20240105093000)", "D:20240105093000"},
+        {"(2009-06-30T14:05:09+08'00')", "D:20090630140509+08'00'"},
+        // A driver's own format, and other texts, leave the engine's date.
+        {"6/30/2009 14:05", ""},
+        {"Tue Jun 30 14:05:09 2009", ""},
+        {"last (June)", ""},
+        {"D:", ""},
+        {"D:09", ""},
+        {"D:2009063", ""},
+        {"D:20091330", ""},
+        {"D:20090632", ""},
+        {"D:20090630250000", ""},
+        {"D:20090630146000", ""},
+        {"D:20090630140509+25'00'", ""},
+        {"D:20090630140509*05'00'", ""},
+        {"D:20090630140509-05'00' ", ""},
+        {"d:20090630140509", ""},
+        {"((D:2009))", ""},
+        {"", ""},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(c.expected, CreationDateForMark(c.input)) << c.input;
+        EXPECT_EQ(!c.expected.empty(), IsPdfDate(c.expected.empty() ? c.input : c.expected))
+            << c.input;
+    }
+}
+
 TEST(Pdfmark, CarriesOnlyTheFieldsTheHeaderCannotCarry) {
     struct PdfmarkCase {
         Values values;
@@ -77,8 +119,9 @@ TEST(Pdfmark, CarriesOnlyTheFieldsTheHeaderCannotCarry) {
          "[ /Keywords (pdf, \\(draft\\)) /DOCINFO pdfmark"},
         {Values{"", "", "", "", "2009-06-30T14:05:09+08'00'", "", ""},
          "[ /CreationDate (D:20090630140509+08'00') /DOCINFO pdfmark"},
-        {Values{"", "", "", "", "last (June)", "", ""},
-         "[ /CreationDate (last \\(June\\)) /DOCINFO pdfmark"},
+        {Values{"", "", "", "", "6/30/2009 14:05", "", ""}, ""},
+        {Values{"", "", "Caf\xE9", "na\xEFve", "6/30/2009 14:05", "", ""},
+         "[ /Subject (Caf\\351) /Keywords (na\\357ve) /DOCINFO pdfmark"},
         {Values{"T", "A", "S\\1", "K\n2", "2009-06-30T14:05:09-05'00'", "C", "P"},
          "[ /Subject (S\\\\1) /Keywords (K\\0122) /CreationDate (D:20090630140509-05'00') "
          "/DOCINFO pdfmark"},
@@ -124,18 +167,56 @@ TEST(PdfDateString, FormatsLocalTimeAndStandardBias) {
     }
 }
 
-TEST(PdfDateString, IsTheCurrentLocalTimeWithTheZoneBias) {
-    TIME_ZONE_INFORMATION zone = {};
-    ::GetTimeZoneInformation(&zone);
-    const std::time_t before = std::time(nullptr);
-    const std::string text = GetPdfDateString();
-    const std::time_t after = std::time(nullptr);
+SYSTEMTIME At(int year, int month, int day, int hour, int minute) {
+    SYSTEMTIME time = {};
+    time.wYear = static_cast<WORD>(year);
+    time.wMonth = static_cast<WORD>(month);
+    time.wDay = static_cast<WORD>(day);
+    time.wHour = static_cast<WORD>(hour);
+    time.wMinute = static_cast<WORD>(minute);
+    return time;
+}
 
-    std::tm local = {};
-    std::string atBefore = FormatPdfDateString(&(local = *std::localtime(&before)), zone.Bias);
-    std::string atAfter = FormatPdfDateString(&(local = *std::localtime(&after)), zone.Bias);
-    EXPECT_TRUE(text == atBefore || text == atAfter) << text << " not " << atBefore;
-    EXPECT_EQ(0u, ToPdfDate(text).find("D:")) << text;
+TEST(PdfDateString, BiasIsTheDistanceFromLocalTimeToUtc) {
+    struct BiasCase {
+        SYSTEMTIME utc;
+        SYSTEMTIME local;
+        long bias;
+    };
+    const BiasCase cases[] = {
+        {At(2009, 6, 30, 19, 5), At(2009, 6, 30, 14, 5), 300},
+        {At(2009, 6, 30, 18, 5), At(2009, 6, 30, 14, 5), 240},  // daylight time in force
+        {At(2009, 6, 30, 6, 5), At(2009, 6, 30, 14, 5), -480},
+        {At(2009, 7, 1, 1, 5), At(2009, 6, 30, 21, 5), 240},     // across midnight
+        {At(2009, 12, 31, 13, 0), At(2010, 1, 1, 0, 0), -660},   // across the year
+        {At(2009, 6, 30, 8, 35), At(2009, 6, 30, 14, 5), -330},
+        {At(2009, 6, 30, 14, 5), At(2009, 6, 30, 14, 5), 0},
+    };
+    for (const BiasCase& c : cases) EXPECT_EQ(c.bias, BiasBetween(c.utc, c.local)) << c.bias;
+}
+
+// Run once more under two time zones whose daylight saving times cover the
+// year between them (CTest sets TZ), so that one of them is in daylight time
+// whenever the tests run.
+TEST(PdfDateString, IsTheCurrentLocalTimeWithTheOffsetInForce) {
+    TIME_ZONE_INFORMATION zone = {};
+    const DWORD zoneId = ::GetTimeZoneInformation(&zone);
+    const long bias =
+        zone.Bias + (zoneId == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias : zone.StandardBias);
+    SYSTEMTIME before = {};
+    ::GetLocalTime(&before);
+    const std::string text = GetPdfDateString();
+    SYSTEMTIME after = {};
+    ::GetLocalTime(&after);
+
+    std::tm local = ToTm(before);
+    const std::string atBefore = FormatPdfDateString(&local, bias);
+    local = ToTm(after);
+    const std::string atAfter = FormatPdfDateString(&local, bias);
+    EXPECT_TRUE(text == atBefore || text == atAfter)
+        << text << " not " << atBefore << " (daylight time " << (zoneId == TIME_ZONE_ID_DAYLIGHT)
+        << ")";
+    EXPECT_TRUE(IsPdfDate(ToPdfDate(text))) << text;
 }
 
 TEST(LogonUserName, IsTheNameOfTheProcessUser) {

@@ -71,6 +71,13 @@ std::vector<HeaderCase> HeaderCases() {
                          "%!PS\n%%Creator: App\n%%EndComments\n%%Creator: inside body\n", {}, v,
                          "%!PS\n" + SevenLines(v) + "%%EndComments\n%%Creator: inside body\n"});
     }
+    // A hand-edited setting.ini may hold line ends: they would end the comment
+    // and run the rest as PostScript.
+    cases.push_back({"line ends inside a stored value are written as blanks",
+                     "%!PS\n%%EndComments\nshowpage\n",
+                     {{"%%Subject: ", "a\r\nb\nc\rquit"}, {"%%Title: ", "\n"}}, Values{},
+                     "%!PS\n" + SevenLines(With({{kTitle, " "}, {kSubject, "a  b c quit"}})) +
+                         "%%EndComments\nshowpage\n"});
     cases.push_back({"an empty job gets an empty first line", "", {}, Values{},
                      "\r\n" + SevenLines(Values{})});
     cases.push_back({"the first line is copied even when it is a keyword line",

@@ -61,6 +61,25 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, SwitchesFor(c.stored)) << c.label;
 }
 
+// The engine turns -s values from the ANSI code page into UTF-8, but reads a
+// -d value as a PostScript token; a non-ASCII password therefore goes as a
+// string literal in ASCII, so the PDF is encrypted with the password's own
+// bytes, as a reader sends them.
+TEST(StoredSwitches, NonAsciiPasswordsBecomeStringLiterals) {
+    const struct {
+        const char* key;
+        std::string value;
+        std::string argument;
+    } cases[] = {
+        {"-sOwnerPassword", "owner pw", "-sOwnerPassword=owner pw"},
+        {"-sOwnerPassword", "Caf\xE9", "-dOwnerPassword=(Caf\\351)"},
+        {"-sUserPassword", "\xE9t\xE9 (x) \\", "-dUserPassword=(\\351t\\351 \\(x\\) \\\\)"},
+        {"-sUserPassword", "(plain)", "-sUserPassword=(plain)"},
+        {"-sProcessColorModel", "Caf\xE9", "-sProcessColorModel=Caf\xE9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.argument, StoredSwitchArgument(c.key, c.value));
+}
+
 TEST(OutputPath, PdfIsAppendedUnlessTheNameEndsWithExactlyPdf) {
     const struct {
         const char* typed;

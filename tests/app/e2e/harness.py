@@ -23,10 +23,12 @@ class AppFolder:
     """A folder holding a copy of the application (and, when given, an
     engine library), so that setting.ini beside it belongs to one case."""
 
-    def __init__(self, name, engine=None):
+    def __init__(self, name, engine=None, keep=False):
+        """keep: leave what the folder already holds (made by the test)."""
         self.path = os.path.join(TEST_DIR, name)
-        shutil.rmtree(self.path, ignore_errors=True)
-        os.makedirs(os.path.join(self.path, "tmp"))
+        if not keep:
+            shutil.rmtree(self.path, ignore_errors=True)
+        os.makedirs(os.path.join(self.path, "tmp"), exist_ok=True)
         self.exe = os.path.join(self.path, "orvpdf.exe")
         shutil.copy(os.path.join(BUILD_DIR, "app", "orvpdf.exe"), self.exe)
         if engine:

@@ -1,5 +1,6 @@
 """The engine's argument list, as a fake engine in place of orvpdf.dll sees it."""
 import os
+import re
 
 from harness import (AppFolder, AppTestCase, FAKE_ENGINE, fake_engine_log, windows_path)
 
@@ -12,8 +13,8 @@ ALL_SWITCHES = ("[command]\n-dPDFSETTINGS=/ebook\n-sProcessColorModel=DeviceGray
 
 class ArgumentListTest(AppTestCase):
     def arguments(self, name, settings=None, job=b"%!PS\nshowpage\n", output_name="out.pdf",
-                  **run):
-        app = AppFolder(name, engine=FAKE_ENGINE)
+                  keep=False, **run):
+        app = AppFolder(name, engine=FAKE_ENGINE, keep=keep)
         if settings is not None:
             app.write_settings(settings)
         with open(app.file("job.ps"), "wb") as f:
@@ -27,8 +28,16 @@ class ArgumentListTest(AppTestCase):
         arguments = fake_engine_log(log) if os.path.exists(log) else []
         return app, report, arguments
 
+    def expect_output_argument(self, argument, output):
+        """The engine writes a new ~or*.tmp file in the PDF's folder ('%'
+        doubled), which takes the PDF's name only after a successful run."""
+        folder = output.rsplit("\\", 1)[0].replace("%", "%%")
+        self.assertRegex(argument, "(?i)^" + re.escape("-sOutputFile=" + folder + "\\") +
+                         r"~or[0-9a-f]+\.tmp$")
+
     def expect_list(self, arguments, output, switches, tail=()):
-        self.assertEqual(FIXED + ["-sOutputFile=" + output] + switches +
+        self.expect_output_argument(arguments[6], output)
+        self.assertEqual(FIXED + [arguments[6]] + switches +
                          ["-c", ".setpdfwrite", "-f"], arguments[:-1 - len(tail)])
         temp = arguments[-1 - len(tail)]
         self.assertRegex(temp.rsplit("\\", 1)[-1], r"(?i)^~or[0-9a-f]+\.tmp$")
@@ -53,11 +62,14 @@ class ArgumentListTest(AppTestCase):
                 # The temporary copy of the job is deleted when the process ends.
                 self.assertEqual([], os.listdir(app.file("tmp")))
 
-    def test_percent_in_the_name_is_escaped_for_the_engine_only(self):
-        app, report, arguments = self.arguments("percent", output_name="50% off.pdf")
-        self.assertEqual("-sOutputFile=" + windows_path(app.file("50%% off.pdf")), arguments[6])
-        self.assertEqual(windows_path(app.file("50% off.pdf")), report.get("save_as_at_box"),
-                         "the field keeps the name as typed")
+    def test_percent_in_the_path_is_escaped_for_the_engine_only(self):
+        os.makedirs(os.path.join(AppFolder("percent").path, "50% off"), exist_ok=True)
+        app, report, arguments = self.arguments("percent", output_name="50% off\\a%d.pdf",
+                                                keep=True)
+        output = windows_path(app.file("50% off")) + "\\a%d.pdf"
+        self.expect_output_argument(arguments[6], output)
+        self.assertIn("%% off", arguments[6])
+        self.assertEqual(output, report.get("save_as_at_box"), "the field keeps the name as typed")
 
     def test_document_information_mark_follows_the_job(self):
         job = (b"%!PS-Adobe-3.0\n%%Subject: (money) \\ matters\n%%Keywords: a, b\n"

@@ -93,6 +93,17 @@ class ConversionTest(ConversionCase):
                 for name, is_embedded in fonts.items():
                     self.assertEqual(embedded, is_embedded, f"{preset}: {name}")
 
+    def test_converting_onto_an_existing_pdf_replaces_it(self):
+        app = AppFolder("replace", engine=REAL_ENGINE)
+        earlier = write_job(app, "report.pdf", b"%PDF-1.4\n% an earlier PDF\n%%EOF\n")
+        output, report = self.convert(app, "report.pdf")
+        self.assertEqual(earlier, output)
+        self.assertEqual([], report["messageboxs"])
+        self.assertEqual("1", pdf_info(output).get("Pages"))
+        self.assertIn("Quarterly report", tool("pdftotext", output, "-"))
+        self.assertEqual([], [n for n in os.listdir(app.path) if n.lower().startswith("~or")],
+                         "no work file left")
+
     def test_percent_and_blanks_in_the_name(self):
         app = AppFolder("percent", engine=REAL_ENGINE)
         output, report = self.convert(app, "50% off report.pdf")
@@ -110,9 +121,12 @@ class ConversionTest(ConversionCase):
         use_fake_mapi(self)
         bad = write_job(app, "bad.ps", "%!PS\n/Helvetica findfont 12 scalefont setfont\n"
                                          "72 72 moveto (unbalanced show\n")
-        # The engine itself leaves a PDF without pages behind for a malformed or
-        # empty job; what matters is that the user is told and nothing is
-        # opened or mailed.
+        # A PDF the user already had under the name of a failed conversion.
+        earlier = b"%PDF-1.4\n% the user's earlier PDF\n%%EOF\n"
+        for name in ("bad.pdf", "empty.pdf", "none.pdf"):
+            write_job(app, name, earlier)
+        # The user is told, nothing is opened or mailed, and an earlier file
+        # under that name stays byte for byte as it was.
         cases = [
             ("malformed job", ("file", bad), app.file("bad.pdf"), "could not be created"),
             ("folder that does not exist", ("file", SAMPLE), app.file("missing", "x.pdf"),
@@ -135,10 +149,55 @@ class ConversionTest(ConversionCase):
                 caption, _, text = report["messageboxs"][0].partition("|")
                 self.assertEqual("ORV PDF Creator", caption)
                 self.assertIn(reason, text)
+                if os.path.isfile(output):
+                    with open(output, "rb") as f:
+                        self.assertEqual(earlier, f.read())
+                self.assertEqual([], [n for n in os.listdir(app.path)
+                                      if n.lower().startswith("~or")], "no work file left")
                 if label == "malformed job":
                     self.assertIn("Error: /syntaxerror", text, "the engine's own reason")
                     self.assertIn("Error: /syntaxerror", report["output"],
                                   "still on the engine's own stream")
+
+
+class DocumentInformationTest(ConversionCase):
+    def test_latin1_description_and_passwords_reach_a_reader(self):
+        app = AppFolder("latin1", engine=REAL_ENGINE)
+        app.write_settings(
+            "[description]\n/Subject=Caf\xe9 \\ cr\xe8me\n/Keywords=na\xefve, (r\xe9sum\xe9)\n"
+            "[command]\n-sOwnerPassword=d\xe9j\xe0 vu\n-sUserPassword=\xfcber\n"
+            "-dEncryptionR=3\n-dKeyLength=128\n-dPermissions=-3904\n[option]\nset password=true\n")
+        output, report = self.convert(app, "latin1.pdf")
+        self.assertEqual([], report["messageboxs"])
+        # A reader sends a password's own Latin-1 bytes.
+        for password, kind in ((b"d\xe9j\xe0 vu", "owner"), (b"\xfcber", "user")):
+            shown = tool("qpdf", "--password-mode=bytes", b"--password=" + password,
+                         "--show-encryption", output)
+            self.assertIn(f"Supplied password is {kind} password", shown)
+        info = {}
+        for line in tool("pdfinfo", "-enc", "Latin1", "-opw", b"d\xe9j\xe0 vu",
+                         output).splitlines():
+            key, _, value = line.partition(":")
+            info[key.strip()] = value.strip()
+        self.assertEqual("Caf\xe9 \\ cr\xe8me", info.get("Subject"))
+        self.assertEqual("na\xefve, (r\xe9sum\xe9)", info.get("Keywords"))
+
+    def test_creation_date_reaches_the_pdf_only_as_a_pdf_date(self):
+        app = AppFolder("dates", engine=REAL_ENGINE)
+        driver = write_job(app, "driver.ps", "%!PS-Adobe-3.0\n%%CreationDate: 6/30/2009 14:05\n"
+                                             "%%EndComments\nshowpage\n")
+        # The sample's own "(D:20240105093000)" is a PDF date in parentheses.
+        for job, expected in ((driver, None), (SAMPLE, "2024-01-05T09:30:00")):
+            with self.subTest(job=os.path.basename(job)):
+                output, report = self.convert(app, "dated.pdf", job=job)
+                self.assertEqual([], report["messageboxs"])
+                date = pdf_info(output).get("CreationDate", "")
+                if expected:
+                    self.assertTrue(date.startswith(expected), date)
+                else:
+                    # The engine's own date of today, not the driver's text.
+                    self.assertRegex(date, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d")
+                    self.assertFalse(date.startswith("2009"), date)
 
 
 class PostActionTest(ConversionCase):
