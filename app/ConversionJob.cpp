@@ -28,6 +28,16 @@ const char* const kStoredSwitchKeys[] = {
     "-sOwnerPassword", "-sUserPassword", "-dPermissions", "-dEncryptionR", "-dKeyLength",
 };
 const int kFirstSecurityKey = 3;
+const char kColorModelKey[] = "-sProcessColorModel";
+
+// The engine's pdfwrite converts nothing for -sProcessColorModel alone; the
+// matching strategy makes it write images and colours in that model.
+struct ColorStrategy {
+    const char* colorModel;
+    const char* strategy;
+};
+const ColorStrategy kColorStrategies[] = {
+    {"DeviceGray", "Gray"}, {"DeviceRGB", "RGB"}, {"DeviceCMYK", "CMYK"}};
 
 }  // namespace
 
@@ -49,9 +59,20 @@ std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
     for (int i = 0; i < static_cast<int>(std::size(kStoredSwitchKeys)); ++i) {
         if (i == kFirstSecurityKey && setPassword == "false") break;
         std::string value = read("command", kStoredSwitchKeys[i]);
-        if (!value.empty()) arguments.push_back(StoredSwitchArgument(kStoredSwitchKeys[i], value));
+        if (value.empty()) continue;
+        arguments.push_back(StoredSwitchArgument(kStoredSwitchKeys[i], value));
+        if (std::string(kStoredSwitchKeys[i]) != kColorModelKey) continue;
+        const std::string strategy = ColorConversionStrategyFor(value);
+        if (!strategy.empty()) arguments.push_back("-sColorConversionStrategy=" + strategy);
     }
     return arguments;
+}
+
+std::string ColorConversionStrategyFor(const std::string& colorModel) {
+    for (const ColorStrategy& row : kColorStrategies) {
+        if (colorModel == row.colorModel) return row.strategy;
+    }
+    return std::string();
 }
 
 bool SpoolJobInput(unsigned long long* spooledBytes) {

@@ -18,8 +18,13 @@ std::string StoredSwitchArgument(const std::string& key, const std::string& valu
 // The stored engine switches, in their fixed order, each as one argument
 // (StoredSwitchArgument). The five security switches are left out only when
 // "option"/"set password" is exactly "false"; empty values are always left
-// out.
+// out. A stored colour model of the Optimization page is followed by the
+// matching -sColorConversionStrategy, so the PDF really is in that model.
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read);
+
+// "Gray", "RGB" or "CMYK" for "DeviceGray", "DeviceRGB" or "DeviceCMYK";
+// empty for any other text (the model is then passed alone).
+std::string ColorConversionStrategyFor(const std::string& colorModel);
 
 // Makes sure the job from standard input (JobInputHandle) is kept
 // (GetJobSpool: read on the first call only) and records the kept file in

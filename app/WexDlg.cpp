@@ -87,7 +87,7 @@ void CWexDlg::LoadStartupSettings() {
 
 // The option pages are created and placed below the tab strip here, once the
 // settings path is known, and the dialog is sized around them.
-void CWexDlg::SetUpPages() {}
+void CWexDlg::SetUpPages() { m_pages.SetUp(*this); }
 
 void CWexDlg::OnPostActionClicked(UINT id) {
     CheckRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO, static_cast<int>(id));

@@ -1,6 +1,7 @@
 // CWexDlg: the main dialog (template 102).
 #pragma once
 
+#include "app/PageHost.h"
 #include "framework/Dialog.h"
 #include "framework/MessageMap.h"
 
@@ -31,5 +32,6 @@ private:
     static const fw::MessageEntry<CWexDlg> kMessageMap[];
 
     HICON m_hIcon;
+    CPageHost m_pages;
     std::string m_exeFolder;
 };

@@ -1,6 +1,7 @@
 #include "settings/Singleton.h"
 
 #include "framework/Text.h"
+#include "settings/SettingText.h"
 
 #include <windows.h>
 
@@ -21,5 +22,7 @@ std::string SettingsPathForFolder(const std::string& folder) {
 }
 
 void WriteSetting(const char* section, const char* key, const char* value) {
-    ::WritePrivateProfileStringA(section, key, value, CSingleton::GetInstance().SettingsPath());
+    const std::string line = value ? SingleLineSettingValue(value) : std::string();
+    ::WritePrivateProfileStringA(section, key, value ? line.c_str() : nullptr,
+                                 CSingleton::GetInstance().SettingsPath());
 }

@@ -33,6 +33,7 @@ private:
 // added when the folder already ends with one.
 std::string SettingsPathForFolder(const std::string& folder);
 
-// Writes one value of setting.ini; a null value removes the key. The result
-// is not looked at: a failed write leaves the control showing the choice.
+// Writes one value of setting.ini; a null value removes the key. Control
+// characters are written as blanks (SingleLineSettingValue). The result is
+// not looked at: a failed write leaves the control showing the choice.
 void WriteSetting(const char* section, const char* key, const char* value);

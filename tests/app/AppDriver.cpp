@@ -4,12 +4,14 @@
 //
 //   app_driver --app EXE [--cmdline TEXT] [--stdin file:PATH|pipe:PATH|none]
 //              [--env NAME=VALUE]... [--set-text ID=TEXT]... [--click ID]...
-//              [--start|--exit|--escape|--close] [--timeout SECONDS]
+//              [--start|--exit|--escape|--close|--wait] [--timeout SECONDS]
 //              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
 //              [--step STEP]... [--lock-key HKLM|HKCU] --report PATH
 //
 // --step: one of the steps of DialogSteps.h, run in order after the clicks;
 // what step N saw is reported under keys beginning with "stepN.".
+// --wait: after the steps, press nothing; wait for the end, answering
+// message boxes.
 // --lock-key: the remembered folder's key of that root cannot be opened
 // while the application runs, as for a standard user.
 //
@@ -22,6 +24,7 @@
 // Message boxes the application shows are recorded and answered with their
 // default button, so a run never hangs on one.
 #include "DialogSteps.h"
+#include "PageSteps.h"
 #include "DriverWindows.h"
 #include "RegistryLock.h"
 #include "framework/Handles.h"
@@ -48,7 +51,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<std::pair<int, std::string>> texts;
     std::vector<int> clicks;
-    std::string finish;  // start, exit, escape, close, or empty
+    std::string finish;  // start, exit, escape, close, wait, or empty
     int timeoutSeconds = 120;
     std::string outputPath;
     std::string reportPath;
@@ -89,7 +92,8 @@ Options ParseOptions(int argc, char** argv) {
             if (eq == std::string::npos) Fail("--set-text needs ID=TEXT");
             options.texts.emplace_back(std::atoi(spec.substr(0, eq).c_str()), spec.substr(eq + 1));
         } else if (name == "--click") options.clicks.push_back(std::atoi(value().c_str()));
-        else if (name == "--start" || name == "--exit" || name == "--escape" || name == "--close")
+        else if (name == "--start" || name == "--exit" || name == "--escape" || name == "--close" ||
+                 name == "--wait")
             options.finish = name.substr(2);
         else if (name == "--timeout") options.timeoutSeconds = std::atoi(value().c_str());
         else if (name == "--output") options.outputPath = value();
@@ -252,6 +256,8 @@ int main(int argc, char** argv) {
     if (dialog) {
         fw::CWnd view(dialog);
         report.Line("dialog", "found");
+        driver::RecordPagePlacement(
+            dialog, [&](const std::string& key, const std::string& value) { report.Line(key, value); });
         report.Line("save_as", driver::ControlText(view.GetDlgItem(1005)));
         report.Line("checked", std::to_string(view.GetCheckedRadioButton(1001, 1004)));
         for (const auto& text : options.texts) {

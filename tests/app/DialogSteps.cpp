@@ -1,6 +1,7 @@
 #include "DialogSteps.h"
 
 #include "DriverWindows.h"
+#include "PageSteps.h"
 #include "framework/Handles.h"
 #include "framework/Wnd.h"
 
@@ -193,6 +194,7 @@ bool RunStep(const std::string& step, const StepContext& context) {
         Tab(context, std::atoi(argument.c_str()));
     } else if (name == "screenshot") {
         done = Screenshot(context, context.dialog, argument);
+    } else if (RunInputStep(name, argument, context)) {
     } else {
         context.record("failed", "unknown step " + step);
         return false;

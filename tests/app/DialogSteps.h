@@ -13,6 +13,7 @@
 //   click-banner          click the banner
 //   tab:N                 press Tab N times, recording the focused control
 //   screenshot:PATH       save the dialog's window as a 24-bit BMP
+// and the mouse and keyboard steps of PageSteps.h.
 #pragma once
 
 #include <windows.h>

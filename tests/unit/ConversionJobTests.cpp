@@ -39,10 +39,11 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
     Stored setCapital = kAllSwitches;
     setCapital["option/set password"] = "False";
     const Args all = {"-dPDFSETTINGS=/prepress", "-sProcessColorModel=DeviceCMYK",
+                      "-sColorConversionStrategy=CMYK",
                       "-dCompressFonts=false",   "-sOwnerPassword=own er",
                       "-sUserPassword=user",     "-dPermissions=3900",
                       "-dEncryptionR=3",         "-dKeyLength=128"};
-    const Args optimizationOnly(all.begin(), all.begin() + 3);
+    const Args optimizationOnly(all.begin(), all.begin() + 4);
     const Case cases[] = {
         {"nothing stored", {}, {}},
         {"no set password key", kAllSwitches, all},
@@ -57,6 +58,15 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
         {"empty values are left out",
          {{"command/-dPDFSETTINGS", ""}, {"command/-sUserPassword", "u"}},
          {"-sUserPassword=u"}},
+        // The colour model alone converts nothing in the engine: its
+        // strategy follows it at once.
+        {"gray", {{"command/-sProcessColorModel", "DeviceGray"}, {"command/-dCompressFonts", "true"}},
+         {"-sProcessColorModel=DeviceGray", "-sColorConversionStrategy=Gray", "-dCompressFonts=true"}},
+        {"rgb", {{"command/-sProcessColorModel", "DeviceRGB"}},
+         {"-sProcessColorModel=DeviceRGB", "-sColorConversionStrategy=RGB"}},
+        {"a model edited by hand is passed alone",
+         {{"command/-sProcessColorModel", "devicegray"}},
+         {"-sProcessColorModel=devicegray"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, SwitchesFor(c.stored)) << c.label;
 }

@@ -6,6 +6,8 @@ from harness import (AppFolder, AppTestCase, FAKE_ENGINE, fake_engine_log, windo
 
 DO_NOTHING, SAVE_AS = 1001, 1005
 FIXED = ["gs", "-dBATCH", "-dSAFER", "-DNOPAUSE", "-q", "-sDEVICE=pdfwrite"]
+# The Optimization page stores its preset when the dialog opens.
+SCREEN = ["-dPDFSETTINGS=/screen"]
 ALL_SWITCHES = ("[command]\n-dPDFSETTINGS=/ebook\n-sProcessColorModel=DeviceGray\n"
                 "-dCompressFonts=true\n-sOwnerPassword=two words\n-sUserPassword=u\n"
                 "-dPermissions=3900\n-dEncryptionR=3\n-dKeyLength=128\n")
@@ -45,15 +47,18 @@ class ArgumentListTest(AppTestCase):
 
     def test_argument_lists_follow_the_stored_settings(self):
         cases = [
-            ("no settings", None, []),
+            ("no settings", None, SCREEN),
             ("all switches", ALL_SWITCHES,
-             ["-dPDFSETTINGS=/ebook", "-sProcessColorModel=DeviceGray", "-dCompressFonts=true",
+             ["-dPDFSETTINGS=/ebook", "-sProcessColorModel=DeviceGray",
+              "-sColorConversionStrategy=Gray", "-dCompressFonts=true",
               "-sOwnerPassword=two words", "-sUserPassword=u", "-dPermissions=3900",
               "-dEncryptionR=3", "-dKeyLength=128"]),
             ("set password false", ALL_SWITCHES + "[option]\nset password=false\n",
-             ["-dPDFSETTINGS=/ebook", "-sProcessColorModel=DeviceGray", "-dCompressFonts=true"]),
+             ["-dPDFSETTINGS=/ebook", "-sProcessColorModel=DeviceGray",
+              "-sColorConversionStrategy=Gray", "-dCompressFonts=true"]),
             ("only the key length",
-             "[command]\n-dKeyLength=40\n[option]\nset password=true\n", ["-dKeyLength=40"]),
+             "[command]\n-dKeyLength=40\n[option]\nset password=true\n",
+             SCREEN + ["-dKeyLength=40"]),
         ]
         for label, settings, switches in cases:
             with self.subTest(label):
@@ -76,7 +81,7 @@ class ArgumentListTest(AppTestCase):
                b"%%EndComments\nshowpage\n")
         app, report, arguments = self.arguments(
             "docinfo-mark", "[description]\n/CreationDate=2009-06-30T14:05:09-05'00'\n", job)
-        self.expect_list(arguments, windows_path(app.file("out.pdf")), [], tail=(
+        self.expect_list(arguments, windows_path(app.file("out.pdf")), SCREEN, tail=(
             "-c", "[ /Subject (\\(money\\) \\\\ matters) /Keywords (a, b) "
                   "/CreationDate (D:20090630140509-05'00') /DOCINFO pdfmark"))
 
@@ -94,4 +99,4 @@ class ArgumentListTest(AppTestCase):
         self.assertEqual("1", report.get("retried"))
         self.assertEqual("ORV PDF Creator|Can not create temporary file!",
                          report["messageboxs"][0])
-        self.expect_list(fake_engine_log(log), windows_path(app.file("out.pdf")), [])
+        self.expect_list(fake_engine_log(log), windows_path(app.file("out.pdf")), SCREEN)

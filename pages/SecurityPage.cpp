@@ -1,0 +1,116 @@
+#include "pages/SecurityPage.h"
+
+#include "settings/RestoreControls.h"
+#include "settings/SettingText.h"
+#include "settings/Singleton.h"
+
+namespace {
+
+// Passwords go inside double quotes, so blanks and quotes at their ends
+// survive the reader; an empty password removes the key.
+void WritePassword(const char* key, bool store, const std::string& password) {
+    WriteSetting("command", key, store ? QuotedSettingValue(password).c_str() : nullptr);
+}
+
+}  // namespace
+
+const fw::MessageEntry<CDialog3> CDialog3::kMessageMap[] = {
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_SET_PASSWORD, &CDialog3::OnSetPasswordClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_LOW_PRINT, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_CHANGE, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_COPY, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_COMMENT, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_FORM_FILL, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_EXTRACT, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_ASSEMBLE, &CDialog3::OnPermissionClicked),
+    fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_HIGH_PRINT, &CDialog3::OnPermissionClicked),
+    fw::OnCommandId<CDialog3>(BN_CLICKED, IDC_KEY_40, &CDialog3::OnKeyLengthClicked),
+    fw::OnCommandId<CDialog3>(BN_CLICKED, IDC_KEY_128, &CDialog3::OnKeyLengthClicked),
+    fw::OnCommand<CDialog3>(EN_KILLFOCUS, IDC_USER_PASSWORD, &CDialog3::OnUserPasswordLeft),
+    fw::OnCommand<CDialog3>(EN_KILLFOCUS, IDC_OWNER_PASSWORD, &CDialog3::OnOwnerPasswordLeft),
+};
+
+CDialog3::CDialog3() : COptionPage(IDD_SECURITY) {}
+
+bool CDialog3::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return fw::Dispatch(this, kMessageMap, message, wParam, lParam, result) ||
+           OnStyleMessage(message, wParam, lParam, result);
+}
+
+BOOL CDialog3::OnInitDialog() {
+    COptionPage::OnInitDialog();
+    RestorePermissions();
+    RestoreCheckBox(IDC_SET_PASSWORD, m_hWnd, "option", "set password");
+    RestoreRadioGroup(m_hWnd, "command", "-dKeyLength", KeyLengths, KeyLengthCount, IDC_KEY_40,
+                      IDC_KEY_128, IDC_KEY_40);
+    // Shown as stored, even a user password without an owner password.
+    const CIni& ini = CSingleton::GetInstance().Ini();
+    const std::string user = ini.GetString("command", "-sUserPassword");
+    if (!user.empty()) SetDlgItemText(IDC_USER_PASSWORD, user);
+    const std::string owner = ini.GetString("command", "-sOwnerPassword");
+    if (!owner.empty()) SetDlgItemText(IDC_OWNER_PASSWORD, owner);
+    EnableSecurityControls();
+    return TRUE;
+}
+
+void CDialog3::RestorePermissions() {
+    const PermissionBoxes boxes = PermissionBoxesFor(CSingleton::GetInstance().Ini().GetPermissions());
+    for (int i = 0; i < PermissionBitCount; ++i) {
+        if (boxes[i]) CheckDlgButton(PermissionBits[i].controlId, true);
+    }
+}
+
+void CDialog3::EnableSecurityControls() {
+    const BOOL enabled = IsDlgButtonChecked(IDC_SET_PASSWORD) ? TRUE : FALSE;
+    for (int id : SecurityControls) ::EnableWindow(GetDlgItem(id), enabled);
+}
+
+void CDialog3::OnSetPasswordClicked() {
+    WriteSetting("option", "set password", IsDlgButtonChecked(IDC_SET_PASSWORD) ? "true" : "false");
+    EnableSecurityControls();
+}
+
+void CDialog3::OnPermissionClicked() {
+    PermissionBoxes checked{};
+    for (int i = 0; i < PermissionBitCount; ++i) {
+        checked[i] = IsDlgButtonChecked(PermissionBits[i].controlId);
+    }
+    WriteSetting("command", "-dPermissions", PermissionText(PermissionSum(checked)).c_str());
+}
+
+void CDialog3::OnKeyLengthClicked(UINT id) {
+    CheckRadioButton(IDC_KEY_40, IDC_KEY_128, static_cast<int>(id));
+    const int checked = GetCheckedRadioButton(IDC_KEY_40, IDC_KEY_128);
+    for (const OptionChoice& row : KeyLengths) {
+        if (row.controlId != checked) continue;
+        WriteSetting("command", "-dKeyLength", row.value);
+        WriteSetting("command", "-dEncryptionR", EncryptionRevision);
+    }
+}
+
+void CDialog3::OnUserPasswordLeft() {
+    const std::string user = GetDlgItemText(IDC_USER_PASSWORD);
+    const std::string owner = GetDlgItemText(IDC_OWNER_PASSWORD);
+    ApplyPasswordCheck(CheckUserPassword(user, owner), IDC_USER_PASSWORD, user, owner);
+}
+
+void CDialog3::OnOwnerPasswordLeft() {
+    const std::string user = GetDlgItemText(IDC_USER_PASSWORD);
+    const std::string owner = GetDlgItemText(IDC_OWNER_PASSWORD);
+    ApplyPasswordCheck(CheckOwnerPassword(user, owner), IDC_OWNER_PASSWORD, user, owner);
+}
+
+void CDialog3::ApplyPasswordCheck(const PasswordCheck& check, int noteFocusId,
+                                  const std::string& user, const std::string& owner) {
+    // The user field is emptied before the note, so that the focus moves of
+    // the note cannot make the user field refuse its text a second time.
+    if (check.emptyUserField) SetDlgItemText(IDC_USER_PASSWORD, "");
+    if (check.showNote) {
+        MessageBox(OwnerFirstNote, OwnerFirstCaption, MB_OK | MB_ICONEXCLAMATION);
+        HWND field = GetDlgItem(noteFocusId);
+        ::SetFocus(field);
+        ::SetActiveWindow(field);
+    }
+    if (check.touchOwner) WritePassword("-sOwnerPassword", check.storeOwner, owner);
+    if (check.touchUser) WritePassword("-sUserPassword", check.storeUser, user);
+}

@@ -1,0 +1,205 @@
+#include "PageSteps.h"
+
+#include "DriverWindows.h"
+#include "framework/Text.h"
+#include "framework/Wnd.h"
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace driver {
+
+namespace {
+
+const char kDialogTitle[] = "Freeware ORV PDF Creator 4.0";
+// Each page is a child dialog known by a control that only it has.
+const int kPageMarkers[] = {1022, 1025, 1009};  // Optimization, Description, Security
+const int kPageCount = 3;
+
+struct PageSearch {
+    int marker;
+    HWND found;
+};
+
+BOOL CALLBACK FindPage(HWND child, LPARAM lParam) {
+    auto* search = reinterpret_cast<PageSearch*>(lParam);
+    char className[16] = {};
+    ::GetClassNameA(child, className, sizeof className);
+    if (std::string(className) == "#32770" && ::GetDlgItem(child, search->marker)) {
+        search->found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND PageWindow(HWND dialog, int index) {
+    PageSearch search{kPageMarkers[index], nullptr};
+    ::EnumChildWindows(dialog, FindPage, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The control ID of "WHERE:ID", or null when there is none.
+HWND Control(const StepContext& context, const std::string& argument) {
+    const size_t colon = argument.find(':');
+    if (colon == std::string::npos) return nullptr;
+    const std::string where = argument.substr(0, colon);
+    HWND container = context.dialog;
+    if (where != "main") {
+        const int index = std::atoi(where.c_str());
+        if (index < 0 || index >= kPageCount) return nullptr;
+        container = PageWindow(context.dialog, index);
+    }
+    return container ? ::GetDlgItem(container, std::atoi(argument.c_str() + colon + 1)) : nullptr;
+}
+
+std::string FocusedControl(const StepContext& context) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(context.threadId, &info) || !info.hwndFocus) return "none";
+    HWND parent = ::GetParent(info.hwndFocus);
+    std::string where = parent == context.dialog ? "main" : "other";
+    for (int i = 0; i < kPageCount; ++i) {
+        if (parent && parent == PageWindow(context.dialog, i)) where = std::to_string(i);
+    }
+    return where + ":" + std::to_string(::GetDlgCtrlID(info.hwndFocus));
+}
+
+void Send(std::vector<INPUT>& inputs) {
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void ClickAt(HWND control) {
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    const int x = (rect.left + rect.right) / 2;
+    const int y = (rect.top + rect.bottom) / 2;
+    std::vector<INPUT> inputs(3);
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    }
+    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    Send(inputs);
+}
+
+INPUT Key(WORD vk, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+bool PressKeys(const std::string& name) {
+    static const std::map<std::string, WORD> kKeys = {
+        {"tab", VK_TAB},   {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"space", VK_SPACE},
+        {"home", VK_HOME}, {"end", VK_END},       {"delete", VK_DELETE}, {"backspace", VK_BACK},
+    };
+    std::string key = name;
+    WORD modifier = 0;
+    if (key.rfind("shift+", 0) == 0) {
+        modifier = VK_SHIFT;
+        key = key.substr(6);
+    } else if (key.rfind("ctrl+", 0) == 0) {
+        modifier = VK_CONTROL;
+        key = key.substr(5);
+    }
+    auto found = kKeys.find(key);
+    if (found == kKeys.end()) return false;
+    std::vector<INPUT> inputs;
+    if (modifier) inputs.push_back(Key(modifier, false));
+    inputs.push_back(Key(found->second, false));
+    inputs.push_back(Key(found->second, true));
+    if (modifier) inputs.push_back(Key(modifier, true));
+    Send(inputs);
+    return true;
+}
+
+void TypeText(const std::string& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : fw::AnsiToWide(text)) {
+        for (bool up : {false, true}) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = c;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+            inputs.push_back(input);
+        }
+    }
+    Send(inputs);
+}
+
+void AnswerMessageBoxes(const StepContext& context) {
+    while (HWND box = FindDialog(context.processId, "", kDialogTitle)) {
+        context.record("messagebox", fw::ReadWindowText(box) + "|" + StaticTexts(box));
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        for (int waited = 0; waited < 5000 && ::IsWindow(box); waited += 100) ::Sleep(100);
+        ::Sleep(300);
+        context.record("focus_after_box", FocusedControl(context));
+    }
+}
+
+std::string RectText(HWND window) {
+    RECT r = {};
+    ::GetWindowRect(window, &r);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+}  // namespace
+
+bool RunInputStep(const std::string& name, const std::string& argument,
+                  const StepContext& context) {
+    ::SetForegroundWindow(context.dialog);
+    if (name == "page") {
+        const int shown = std::atoi(argument.c_str());
+        for (int i = 0; i < kPageCount; ++i) {
+            ::ShowWindow(PageWindow(context.dialog, i), i == shown ? SW_SHOW : SW_HIDE);
+        }
+    } else if (name == "click") {
+        HWND control = Control(context, argument);
+        if (!control) {
+            context.record("failed", "no control " + argument);
+            return true;
+        }
+        ClickAt(control);
+    } else if (name == "type") {
+        TypeText(argument);
+    } else if (name == "key") {
+        if (!PressKeys(argument)) context.record("failed", "unknown key " + argument);
+    } else if (name == "focus") {
+        ::Sleep(300);
+        context.record("focus", FocusedControl(context));
+        return true;
+    } else if (name == "state") {
+        HWND control = Control(context, argument);
+        context.record("state", ControlText(control) + "|" +
+                                    std::to_string(::SendMessageA(control, BM_GETCHECK, 0, 0)) +
+                                    "|" + (::IsWindowEnabled(control) ? "1" : "0"));
+        return true;
+    } else {
+        return false;
+    }
+    // The application reacts; what it asks is answered.
+    ::Sleep(400);
+    AnswerMessageBoxes(context);
+    return true;
+}
+
+void RecordPagePlacement(HWND dialog,
+                         const std::function<void(const std::string&, const std::string&)>& record) {
+    record("dialog_rect", RectText(dialog));
+    for (int i = 0; i < kPageCount; ++i) {
+        if (HWND page = PageWindow(dialog, i)) {
+            record("page_rect_" + std::to_string(i), RectText(page));
+            record("page_visible_" + std::to_string(i), ::IsWindowVisible(page) ? "1" : "0");
+        }
+    }
+    record("border_width", std::to_string(::GetSystemMetrics(SM_CXBORDER)));
+}
+
+}  // namespace driver

@@ -1,0 +1,192 @@
+"""The option pages driven as a user drives them: mouse clicks and typing on
+the real dialog, then "Start Create PDF", and the PDF checked from outside."""
+import json
+import os
+import subprocess
+
+from harness import (AppFolder, AppTestCase, REAL_ENGINE, ini_value, pdf_fonts, pdf_info, tool,
+                     windows_path)
+
+COLOUR_JOB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "colour_job.ps")
+START, SAVE_AS, DO_NOTHING = 1, 1005, 1001
+OPTIMIZATION, DESCRIPTION, SECURITY = 0, 1, 2
+# Optimization page
+GRAY, RGB, CMYK, PREPRESS, COMPRESS_FONTS = 1013, 1014, 1015, 1019, 1022
+# Description page
+TITLE, AUTHOR, SUBJECT = 1010, 1011, 1012
+# Security page
+KEY_128, SET_PASSWORD, LOW_PRINT, HIGH_PRINT, USER, OWNER = 1002, 1009, 1012, 1019, 1023, 1024
+NOTE = "Note|Note: if you want to set user password, you need set owner password at first!"
+
+
+def click(where, control):
+    return f"click:{where}:{control}"
+
+
+def recorded(report, key):
+    """What the steps recorded under `key`, in step order."""
+    found = [(int(name[4:].partition(".")[0]), value) for name, value in report.items()
+             if name.startswith("step") and name.endswith("." + key)]
+    return [value for _, value in sorted(found)]
+
+
+def images(path, *password):
+    """(width, height, color) of each image in a PDF."""
+    rows = tool("pdfimages", *password, "-list", path).splitlines()[2:]
+    return [(int(f[3]), int(f[4]), f[5]) for f in (row.split() for row in rows)]
+
+
+def rendered_pixels(path):
+    """The page rendered small, as a list of (r, g, b)."""
+    data = subprocess.run(["pdftoppm", "-r", "20", "-singlefile", path], capture_output=True,
+                          check=True, timeout=120).stdout
+    # Binary PPM: "P6", width, height, maximum, one blank, then the pixels.
+    fields = data.split(maxsplit=4)
+    width, height = int(fields[1]), int(fields[2])
+    pixels = fields[4][:width * height * 3]
+    return [tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 3)]
+
+
+class PagesEndToEndTest(AppTestCase):
+    def convert(self, name, steps, settings=None):
+        """Opens the dialog on the colour job, performs `steps`, presses
+        "Start Create PDF" with the mouse and returns (app, PDF path, report)."""
+        app = AppFolder(name, engine=REAL_ENGINE)
+        if settings:
+            app.write_settings(settings)
+        output = app.file(name + ".pdf")
+        report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING], steps=list(steps) + [click("main", START)],
+                         finish="wait", timeout=240)
+        self.assertEqual("found", report.get("dialog"))
+        self.assertEqual("1", report.get("finished"), report)
+        self.assertEqual("0", report.get("exit_code"))
+        self.assertTrue(os.path.exists(output), os.listdir(app.path))
+        return app, output, report
+
+    def test_typed_description_and_gray_reach_the_pdf(self):
+        app, output, report = self.convert("gray", [
+            "page:1", click(DESCRIPTION, TITLE), "type:Quarterly minutes",
+            click(DESCRIPTION, AUTHOR), "type:Jane Roe",
+            click(DESCRIPTION, SUBJECT),  # leaving Author stores the fields
+            "page:0", click(OPTIMIZATION, GRAY)])
+        self.assertEqual([], recorded(report, "messagebox"))
+        settings = app.settings_text()
+        self.assertEqual("DeviceGray", ini_value(settings, "command", "-sProcessColorModel"))
+        info = pdf_info(output)
+        self.assertEqual("Quarterly minutes", info.get("Title"))
+        self.assertEqual("Jane Roe", info.get("Author"))
+        found = images(output)
+        self.assertTrue(found, "the job's image is in the PDF")
+        self.assertEqual({"gray"}, {color for _, _, color in found})
+        pixels = rendered_pixels(output)
+        self.assertTrue(all(r == g == b for r, g, b in pixels),
+                        "a coloured pixel on a gray page")
+        self.assertTrue(any(r < 200 for r, _, _ in pixels), "the page is not blank")
+
+    def test_cmyk_prepress_and_compressed_fonts(self):
+        app, output, report = self.convert("cmyk", [
+            click(OPTIMIZATION, CMYK), click(OPTIMIZATION, PREPRESS),
+            click(OPTIMIZATION, COMPRESS_FONTS)])
+        settings = app.settings_text()
+        self.assertEqual("DeviceCMYK", ini_value(settings, "command", "-sProcessColorModel"))
+        self.assertEqual("/prepress", ini_value(settings, "command", "-dPDFSETTINGS"))
+        self.assertEqual("true", ini_value(settings, "command", "-dCompressFonts"))
+        self.assertEqual({"cmyk"}, {color for _, _, color in images(output)})
+        fonts = pdf_fonts(output)
+        self.assertTrue(any("Helvetica" in name for name in fonts), fonts)
+        self.assertTrue(all(fonts.values()), fonts)
+        # The colours survive, in CMYK.
+        self.assertTrue(any(not (r == g == b) for r, g, b in rendered_pixels(output)))
+
+    def test_passwords_and_permissions_typed_on_the_security_page(self):
+        owner, user = " owner secret ", "user pw"
+        app, output, report = self.convert("secured", [
+            "page:2", click(SECURITY, SET_PASSWORD),
+            click(SECURITY, OWNER), "type:" + owner,
+            click(SECURITY, USER), "type:" + user,
+            click(SECURITY, KEY_128),  # leaving the user field stores it
+            click(SECURITY, LOW_PRINT), click(SECURITY, HIGH_PRINT)])
+        self.assertEqual([], recorded(report, "messagebox"))
+        settings = app.settings_text()
+        self.assertEqual("2052", ini_value(settings, "command", "-dPermissions"))
+        self.assertEqual(f'"{owner}"', ini_value(settings, "command", "-sOwnerPassword"))
+        encrypt = json.loads(tool("qpdf", "--json", "--json-key=encrypt", "--password=" + owner,
+                                  output))["encrypt"]
+        self.assertTrue(encrypt["ownerpasswordmatched"])
+        self.assertEqual({"R": 3, "bits": 128, "method": "RC4"},
+                         {k: encrypt["parameters"][k] for k in ("R", "bits", "method")})
+        capabilities = encrypt["capabilities"]
+        self.assertEqual(2052, encrypt["parameters"]["P"])
+        self.assertTrue(capabilities["printlow"], capabilities)
+        self.assertTrue(capabilities["printhigh"], capabilities)
+        for denied in ("modifyother", "extract", "modifyannotations", "modifyforms",
+                       "modifyassembly", "accessibility"):
+            self.assertFalse(capabilities[denied], (denied, capabilities))
+        # The user password opens it as typed; the owner password without its
+        # blanks does not.
+        tool("qpdf", "--show-encryption", "--password=" + user, output)
+        self.assertNotEqual(0, subprocess.run(["qpdf", "--check", "--password=owner secret",
+                                               output], capture_output=True).returncode)
+
+    def test_user_password_first_shows_the_note_and_stores_nothing(self):
+        app = AppFolder("owner-first")
+        report = app.run(steps=[
+            "page:2", click(SECURITY, SET_PASSWORD), click(SECURITY, USER), "type:early",
+            click(SECURITY, OWNER), "focus", f"state:{SECURITY}:{USER}"], finish="exit",
+            timeout=120)
+        self.assertEqual([NOTE], recorded(report, "messagebox"))
+        self.assertEqual([f"{SECURITY}:{USER}"], recorded(report, "focus_after_box"))
+        self.assertEqual([f"{SECURITY}:{USER}"], recorded(report, "focus"))
+        self.assertEqual(["|0|1"], recorded(report, "state"), "emptied, still enabled")
+        self.assertIsNone(ini_value(app.settings_text(), "command", "-sUserPassword"))
+        self.assertEqual("true", ini_value(app.settings_text(), "option", "set password"))
+
+    def test_keyboard_moves_through_the_page_and_esc_and_return_reach_the_dialog(self):
+        app = AppFolder("keyboard")
+        report = app.run(steps=[
+            click(OPTIMIZATION, COMPRESS_FONTS), "focus", "key:tab", "focus",
+            "key:shift+tab", "focus", "page:1", click(DESCRIPTION, TITLE), "focus",
+            "key:escape"], finish="wait", timeout=120)
+        focus = recorded(report, "focus")
+        self.assertEqual(f"{OPTIMIZATION}:{COMPRESS_FONTS}", focus[0])
+        self.assertTrue(focus[1].startswith("main:"), focus)
+        self.assertEqual(f"{OPTIMIZATION}:{COMPRESS_FONTS}", focus[2])
+        self.assertEqual(f"{DESCRIPTION}:{TITLE}", focus[3])
+        self.assertEqual("1", report.get("finished"), "Esc in a page field closes the dialog")
+        self.assertFalse(any(name.endswith(".pdf") for name in os.listdir(app.path)))
+
+        app = AppFolder("keyboard-return", engine=REAL_ENGINE)
+        output = app.file("by-return.pdf")
+        report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING],
+                         steps=["page:1", click(DESCRIPTION, AUTHOR), "key:return"],
+                         finish="wait", timeout=240)
+        self.assertEqual("1", report.get("finished"))
+        self.assertTrue(os.path.exists(output), "Return in a page field starts the conversion")
+
+    def test_screenshots_of_each_page(self):
+        # Kept as artefacts of the run: test-runs/app_pages_e2e/screenshots/*.png
+        app = AppFolder("screenshots")
+        names = ("optimization", "description", "security")
+        pictures = {name: app.file(name + ".bmp") for name in names}
+        report = app.run(steps=[
+            "screenshot:" + windows_path(pictures["optimization"]),
+            "page:1", "screenshot:" + windows_path(pictures["description"]),
+            "page:2", click(SECURITY, SET_PASSWORD),
+            "screenshot:" + windows_path(pictures["security"])], finish="exit", timeout=120)
+        self.assertEqual([], recorded(report, "failed"))
+        for name in names:
+            png = app.file(name + ".png")
+            subprocess.run(["convert", pictures[name], png], check=True, timeout=60)
+            os.remove(pictures[name])
+            self.assertGreater(os.path.getsize(png), 1000)
+        # Placed as the dialog's set-up says: the pages share one place, and
+        # the dialog is as wide as a page plus ten border widths.
+        left, top, right, bottom = map(int, report["dialog_rect"].split(","))
+        pages = [tuple(map(int, report[f"page_rect_{i}"].split(","))) for i in range(3)]
+        self.assertEqual(1, len(set(pages)), pages)
+        self.assertEqual(["1", "0", "0"], [report[f"page_visible_{i}"] for i in range(3)])
+        page_width = pages[0][2] - pages[0][0]
+        self.assertEqual(page_width + 10 * int(report["border_width"]), right - left)
+        self.assertLess(pages[0][3], bottom)
