@@ -8,11 +8,15 @@ void CaptureJobInput() {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     ::GetStartupInfoA(&startup);
-    HANDLE handle = startup.hStdInput;
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-        handle = ::GetStdHandle(STD_INPUT_HANDLE);
-    }
-    JobInputHandle = handle;
+    JobInputHandle = JobInputFromStartup(startup, ::GetStdHandle(STD_INPUT_HANDLE));
+}
+
+HANDLE JobInputFromStartup(const STARTUPINFOA& startup, HANDLE standardInput) {
+    // Without STARTF_USESTDHANDLES the field may hold something else, such
+    // as a hot key or a monitor.
+    const HANDLE handle =
+        (startup.dwFlags & STARTF_USESTDHANDLES) ? startup.hStdInput : nullptr;
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE ? standardInput : handle;
 }
 
 std::string OutputFileArgument(const std::vector<std::string>& arguments) {

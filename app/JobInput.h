@@ -10,9 +10,12 @@
 extern HANDLE JobInputHandle;
 
 // Stores the standard-input handle of the start-up information in
-// JobInputHandle. Where the start-up information carries no usable handle,
-// the process's standard input handle is taken instead.
+// JobInputHandle, when the start-up information says it carries standard
+// handles (STARTF_USESTDHANDLES) and the handle is usable; otherwise the
+// process's standard input handle, which may be null.
 void CaptureJobInput();
+// The rule above, given the start-up information and the standard input.
+HANDLE JobInputFromStartup(const STARTUPINFOA& startup, HANDLE standardInput);
 
 // The proposed PDF name: the text after the first argument that begins with
 // "-sOutputFile=" (exact case), or "out.pdf" when there is none or it is empty.

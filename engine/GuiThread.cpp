@@ -117,15 +117,22 @@ void StartGuiThread() {
 void StopGuiThread() {
     EngineHostState& state = GetEngineHostState();
     state.quit = 1;
-    // Under load Wine now and then refuses the first post with
-    // ERROR_INVALID_THREAD_ID although the thread and its queue exist; a
-    // refused quit would leave the thread waiting for good, so the post is
-    // retried like the reachability probe.
-    for (int attempt = 0; attempt < kPostAttempts; ++attempt) {
-        if (::PostThreadMessageA(state.guiThreadId, WM_QUIT, 0, 0)) break;
-        ::Sleep(kPostRetryMs);
+    // A thread that never started, never recorded its id or has left its
+    // loop takes no message, and posting to it would only wait out the
+    // retries. The flag is set first: a thread that records its id after the
+    // test below finds it set and leaves at once.
+    const bool takesMessages = state.guiThread && state.guiThreadId != 0 && !state.guiLoopEnded;
+    if (takesMessages) {
+        // Under load Wine now and then refuses the first post with
+        // ERROR_INVALID_THREAD_ID although the thread and its queue exist; a
+        // refused quit would leave the thread waiting for good, so the post
+        // is retried like the reachability probe.
+        for (int attempt = 0; attempt < kPostAttempts; ++attempt) {
+            if (::PostThreadMessageA(state.guiThreadId, WM_QUIT, 0, 0)) break;
+            ::Sleep(kPostRetryMs);
+        }
+        ::Sleep(0);
     }
-    ::Sleep(0);
     if (state.guiThread) WaitForThreadAnsweringSends(state.guiThread.Get(), kThreadEndWaitMs);
 }
 

@@ -23,7 +23,9 @@ void StartGuiThread();
 
 // Sets the quit flag, posts WM_QUIT and waits (a bounded time, still
 // answering messages sent to this thread) for the GUI thread to end, so that
-// the next run starts with no thread of this one left.
+// the next run starts with no thread of this one left. Nothing is posted to
+// a thread that never started, never recorded its id or has already left
+// its loop.
 void StopGuiThread();
 
 // Posts an image message with its record to the current run's GUI thread:

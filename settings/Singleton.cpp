@@ -22,7 +22,9 @@ std::string SettingsPathForFolder(const std::string& folder) {
 }
 
 void WriteSetting(const char* section, const char* key, const char* value) {
+    // Without a file name the call would write to win.ini.
+    const char* path = CSingleton::GetInstance().SettingsPath();
+    if (!path) return;
     const std::string line = value ? SingleLineSettingValue(value) : std::string();
-    ::WritePrivateProfileStringA(section, key, value ? line.c_str() : nullptr,
-                                 CSingleton::GetInstance().SettingsPath());
+    ::WritePrivateProfileStringA(section, key, value ? line.c_str() : nullptr, path);
 }

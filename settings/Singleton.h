@@ -34,6 +34,7 @@ private:
 std::string SettingsPathForFolder(const std::string& folder);
 
 // Writes one value of setting.ini; a null value removes the key. Control
-// characters are written as blanks (SingleLineSettingValue). The result is
-// not looked at: a failed write leaves the control showing the choice.
+// characters are written as blanks (SingleLineSettingValue). Nothing is
+// written while no folder is set. The result is not looked at: a failed
+// write leaves the control showing the choice.
 void WriteSetting(const char* section, const char* key, const char* value);

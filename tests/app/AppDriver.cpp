@@ -2,7 +2,8 @@
 // writes what it saw to a report file. The end-to-end tests run it under Wine
 // and check the report, the PDF and the settings file from outside.
 //
-//   app_driver --app EXE [--cmdline TEXT] [--stdin file:PATH|pipe:PATH|none]
+//   app_driver --app EXE [--cmdline TEXT]
+//              [--stdin file:PATH|pipe:PATH|none|unflagged:PATH]
 //              [--env NAME=VALUE]... [--set-text ID=TEXT]... [--click ID]...
 //              [--start|--exit|--escape|--close|--wait] [--timeout SECONDS]
 //              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
@@ -18,6 +19,10 @@
 // --watch-windows: waits for no dialog and presses nothing; every visible
 // top-level window the application shows until it ends is reported (a run
 // that should show none, such as "/silent").
+// --stdin unflagged:PATH: the application is started without standard
+// handles (the driver gives up its own first), and without
+// STARTF_USESTDHANDLES; the start-up information's input field holds an
+// open, inherited handle of PATH all the same, which must not be read.
 // --retry-after-box: after the first message box is answered, FOLDER is made
 // and "Start Create PDF" is pressed once more (a retry after a failure).
 //
@@ -200,7 +205,7 @@ int main(int argc, char** argv) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     fw::FileHandle input;
     HANDLE pipeWriteEnd = nullptr;
-    if (options.stdinMode == "file") {
+    if (options.stdinMode == "file" || options.stdinMode == "unflagged") {
         input.Reset(::CreateFileA(options.stdinPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   &inherit, OPEN_EXISTING, 0, nullptr));
         if (!input) Fail("cannot open " + options.stdinPath);
@@ -228,6 +233,12 @@ int main(int argc, char** argv) {
     startup.hStdInput = input ? input.Get() : nullptr;
     startup.hStdOutput = output ? output.Get() : nullptr;
     startup.hStdError = output ? output.Get() : nullptr;
+    if (options.stdinMode == "unflagged") {
+        startup.dwFlags = 0;
+        for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+            ::SetStdHandle(standard, nullptr);
+        }
+    }
     std::string commandLine = "\"" + options.app + "\"";
     if (!options.commandLine.empty()) commandLine += " " + options.commandLine;
     PROCESS_INFORMATION process = {};

@@ -179,4 +179,37 @@ TEST_F(GuiLoopTest, QuitFlagAlreadySetEndsTheLoopAtOnceAfterRecordingTheThread) 
     EXPECT_EQ(threadId_, state_.guiThreadId);
 }
 
+// Stopping the run's own GUI thread as RunEngine does. A quit posted to a
+// thread that takes no message would be retried 30 times, 100 ms apart;
+// stopping such a thread must not wait that out.
+DWORD MillisecondsToStop() {
+    const DWORD start = ::GetTickCount();
+    StopGuiThread();
+    return ::GetTickCount() - start;
+}
+
+TEST(GuiThreadStop, AThreadThatLeftItsLoopGetsNoQuitPost) {
+    EngineHostState& state = BeginEngineHostRun();
+    StartGuiThread();
+    ASSERT_NE(0u, state.guiThreadId.load());
+    ::PostThreadMessageA(state.guiThreadId, WM_QUIT, 0, 0);
+    ASSERT_TRUE(WaitFor([&state] { return state.guiLoopEnded.load(); }));
+    EXPECT_LT(MillisecondsToStop(), 1500u);
+    EXPECT_EQ(1, state.quit.load());
+}
+
+TEST(GuiThreadStop, ARunWithoutAThreadStopsAtOnce) {
+    EngineHostState& state = BeginEngineHostRun();
+    EXPECT_LT(MillisecondsToStop(), 1500u);
+    EXPECT_EQ(1, state.quit.load());
+}
+
+TEST(GuiThreadStop, ARunningThreadLeavesItsLoop) {
+    EngineHostState& state = BeginEngineHostRun();
+    StartGuiThread();
+    ASSERT_NE(0u, state.guiThreadId.load());
+    StopGuiThread();
+    EXPECT_TRUE(state.guiLoopEnded.load());
+}
+
 }  // namespace

@@ -29,6 +29,34 @@ const OutputNameCase kOutputNameCases[] = {
     {"-sOutputFile=self.pdf", "self.pdf"},
 };
 
+TEST(JobInput, TheStartupHandleCountsOnlyWhenFlaggedAsAStandardHandle) {
+    HANDLE const given = reinterpret_cast<HANDLE>(0x1234);
+    HANDLE const standard = reinterpret_cast<HANDLE>(0x5678);
+    const struct {
+        const char* label;
+        DWORD flags;
+        HANDLE field;
+        HANDLE standardInput;
+        HANDLE expected;
+    } cases[] = {
+        {"flagged", STARTF_USESTDHANDLES, given, standard, given},
+        {"flagged among others", STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW, given, standard,
+         given},
+        {"flagged but null", STARTF_USESTDHANDLES, nullptr, standard, standard},
+        {"flagged but invalid", STARTF_USESTDHANDLES, INVALID_HANDLE_VALUE, standard, standard},
+        {"a hot key in the field", STARTF_USEHOTKEY, given, standard, standard},
+        {"no flags", 0, given, standard, standard},
+        {"no standard input either", 0, given, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = c.flags;
+        startup.hStdInput = c.field;
+        EXPECT_EQ(c.expected, JobInputFromStartup(startup, c.standardInput)) << c.label;
+    }
+}
+
 TEST(OutputName, FollowsTheCommandLineRules) {
     for (const OutputNameCase& c : kOutputNameCases) {
         EXPECT_EQ(c.expected, OutputNameFromArguments(fw::SplitCommandLine(c.commandLine)))

@@ -28,6 +28,17 @@ TEST(SettingsPath, OneBackslashBetweenFolderAndFile) {
     EXPECT_EQ("\\setting.ini", SettingsPathForFolder(""));
 }
 
+// Without a file name WritePrivateProfileStringA writes to win.ini.
+TEST_F(SettingsFile, NothingIsWrittenWhileNoFolderIsSet) {
+    Ini().SetPath("");
+    ASSERT_EQ(nullptr, CSingleton::GetInstance().SettingsPath());
+    WriteSetting("orv-no-folder", "post action", "open");
+    char text[64] = {};  // longer values are cut; only emptiness matters
+    ::GetProfileStringA("orv-no-folder", "post action", "", text, sizeof text);
+    EXPECT_STREQ("", text);
+    ::WriteProfileStringA("orv-no-folder", nullptr, nullptr);
+}
+
 TEST_F(SettingsFile, MissingFileReadsEmptyEverywhere) {
     EXPECT_EQ("", Ini().GetString("command", "-dPDFSETTINGS"));
     EXPECT_EQ(0u, Ini().GetPermissions());

@@ -134,6 +134,11 @@ class ConversionTest(ConversionCase):
             ("empty standard input", ("file", write_job(app, "empty.ps", b"")),
              app.file("empty.pdf"), "was empty"),
             ("no standard input", ("none", None), app.file("none.pdf"), "was empty"),
+            # Started without standard handles, the start-up information's
+            # input field not flagged as one (Wine clears it then; the rule
+            # itself has a table test).
+            ("started without standard handles", ("unflagged", SAMPLE), app.file("none.pdf"),
+             "was empty"),
             ("output names a folder", ("file", SAMPLE), app.file("folder.pdf"),
              "could not be created"),
         ]
