@@ -166,10 +166,13 @@ std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::strin
                outputPath;
     }
     std::string text = "The PDF file could not be created:\n" + outputPath;
-    // Only the end of a long report is shown; it holds the engine's reason.
-    const size_t kShown = 1500;
-    std::string detail = outcome.errorText;
-    if (detail.size() > kShown) detail = "..." + detail.substr(detail.size() - kShown);
+    const std::string detail = EngineReportTail(outcome.errorText);
     if (!detail.empty()) text += "\n\n" + detail;
     return text;
+}
+
+std::string EngineReportTail(const std::string& report) {
+    const size_t kShown = 1500;
+    if (report.size() <= kShown) return report;
+    return "..." + report.substr(report.size() - kShown);
 }

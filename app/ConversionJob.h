@@ -69,3 +69,7 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
 
 // The text shown to the user when the engine failed or wrote no PDF.
 std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::string& outputPath);
+
+// What of the engine's report is shown: only the end of a long one (with
+// "..." before it), which holds the engine's reason.
+std::string EngineReportTail(const std::string& report);

@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/ConversionJob.h"
 #include "app/JobInput.h"
+#include "app/JobPreview.h"
 #include "app/OutputPath.h"
 #include "app/PostActionRunner.h"
 #include "app/PostActions.h"
@@ -47,9 +48,11 @@ BOOL CWexDlg::OnInitDialog() {
     fw::CDialog::OnInitDialog();
 
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+        // "Preview" goes just before the About item, which stays the last.
+        ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuA(systemMenu, MF_STRING, IDM_PREVIEW, "Preview");
         char about[256] = {};  // a longer string resource is cut to fit
         if (::LoadStringA(fw::ResourceInstance(), IDS_ABOUTBOX, about, sizeof about) > 0) {
-            ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
             ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
         }
     }
@@ -170,11 +173,37 @@ bool CWexDlg::OnSetCursor(WPARAM wParam, LPARAM, LRESULT& result) {
 }
 
 bool CWexDlg::OnSysCommand(WPARAM wParam, LPARAM, LRESULT& result) {
-    if ((wParam & 0xFFF0) != IDM_ABOUTBOX) return false;
-    CAboutDlg about(this);
-    about.DoModal();
+    const WPARAM command = wParam & 0xFFF0;
+    if (command == IDM_PREVIEW) {
+        OnPreview();
+    } else if (command == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.DoModal();
+    } else {
+        return false;
+    }
     result = 0;
     return true;
+}
+
+// The dialog's thread runs the whole preview. The dialog is disabled
+// meanwhile, and input that reached it then is thrown away, so that a click
+// on "Start Create PDF" during the preview does not start a conversion after it.
+void CWexDlg::OnPreview() {
+    ::EnableWindow(m_hWnd, FALSE);
+    PreviewOutcome outcome;
+    const bool ran = PreviewJob(outcome);
+    MSG discarded;
+    while (::PeekMessageA(&discarded, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+           ::PeekMessageA(&discarded, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    ::EnableWindow(m_hWnd, TRUE);
+    ::SetForegroundWindow(m_hWnd);
+    if (!ran) {
+        MessageBox("Can not create temporary file!", "ORV PDF Creator", MB_OK);
+    } else if (outcome.Failed()) {
+        MessageBox(DescribePreviewFailure(outcome), "ORV PDF Creator", MB_OK | MB_ICONERROR);
+    }
 }
 
 bool CWexDlg::OnPaint(WPARAM, LPARAM, LRESULT& result) {

@@ -21,6 +21,7 @@ private:
     void LoadStartupSettings();
     void SetUpPages();
     void OnStartCreatePdf();
+    void OnPreview();
     void OnPostActionClicked(UINT id);
     void OnBrowse();
     void OnBannerClicked();

@@ -59,3 +59,4 @@
 #define IDC_OWNER_PASSWORD      1024
 
 #define IDM_ABOUTBOX            0x0010
+#define IDM_PREVIEW             0x0020

@@ -2,12 +2,11 @@
 
 #include "DriverWindows.h"
 #include "PageSteps.h"
-#include "framework/Handles.h"
+#include "PreviewDriver.h"
+#include "ScreenCapture.h"
 #include "framework/Wnd.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace driver {
 
@@ -89,40 +88,9 @@ bool Screenshot(const StepContext& context, HWND target, const std::string& path
     ::Sleep(500);  // let the window finish painting
     RECT window;
     ::GetWindowRect(target, &window);
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    fw::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, width, height));
-    HGDIOBJ previous = ::SelectObject(memory, bitmap.Get());
-    ::BitBlt(memory, 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
-    ::SelectObject(memory, previous);
-
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    std::vector<char> pixels(stride * static_cast<DWORD>(height));
-    ::GetDIBits(memory, bitmap.Get(), 0, static_cast<UINT>(height), pixels.data(),
-                reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof header;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    std::fwrite(&file, sizeof file, 1, out);
-    std::fwrite(&header, sizeof header, 1, out);
-    std::fwrite(pixels.data(), 1, pixels.size(), out);
-    std::fclose(out);
-    context.record("screenshot", std::to_string(width) + "x" + std::to_string(height));
+    if (!screen_capture::SaveScreenRect(window, path)) return false;
+    context.record("screenshot", std::to_string(window.right - window.left) + "x" +
+                                     std::to_string(window.bottom - window.top));
     return true;
 }
 
@@ -194,6 +162,8 @@ bool RunStep(const std::string& step, const StepContext& context) {
         Tab(context, std::atoi(argument.c_str()));
     } else if (name == "screenshot") {
         done = Screenshot(context, context.dialog, argument);
+    } else if (name == "preview") {
+        done = RunPreviewStep(argument, context);
     } else if (RunInputStep(name, argument, context)) {
     } else {
         context.record("failed", "unknown step " + step);

@@ -13,6 +13,7 @@
 //   click-banner          click the banner
 //   tab:N                 press Tab N times, recording the focused control
 //   screenshot:PATH       save the dialog's window as a 24-bit BMP
+//   preview:KEYS[:FOLDER] preview the job page by page (PreviewDriver.h)
 // and the mouse and keyboard steps of PageSteps.h.
 #pragma once
 

@@ -98,6 +98,17 @@ protected:
         host.Page();
         return host.WaitForWindow();
     }
+
+    // The first page in 8-bit gray, `bytes_` its raster; null when no
+    // window showed it.
+    HWND ShowGrayPage(DisplayHost& host, int width, int height) {
+        HWND window = ShowFirstPage(host, gray_, bytes_, width, height);
+        if (!window || !WaitFor([window] { return !::IsIconic(window); })) return nullptr;
+        return window;
+    }
+
+    const PixelCase& gray_ = CaseNamed("gray 8 bit");
+    std::vector<unsigned char> bytes_;
 };
 
 TEST_F(ImageWindowTest, ShowsEveryAcceptedFormat) {
@@ -267,11 +278,9 @@ TEST_F(ImageWindowTest, ResizeDuringPaintingShowsTheNewRaster) {
 
 TEST_F(ImageWindowTest, ARefusedFormatIsNeitherPaintedNorCopied) {
     DisplayHost host;
-    const PixelCase& gray = CaseNamed("gray 8 bit");
-    std::vector<unsigned char> bytes;
-    HWND window = ShowFirstPage(host, gray, bytes, 24, 16);
+    HWND window = ShowGrayPage(host, 24, 16);
     ASSERT_NE(nullptr, window);
-    ASSERT_EQ("", WaitForImage(window, gray, 24, 16));
+    ASSERT_EQ("", WaitForImage(window, gray_, 24, 16));
 
     // Sixteen bits per component, larger: refused, while the record keeps
     // the 8-bit depth; the raster ends at an inaccessible page.
@@ -312,18 +321,16 @@ TEST_F(ImageWindowTest, ARefusedFormatIsNeitherPaintedNorCopied) {
 TEST_F(ImageWindowTest, APaintThatTimesOutWaitingDrawsNothing) {
     SetImageWaitLimit(200);
     DisplayHost host;
-    const PixelCase& gray = CaseNamed("gray 8 bit");
-    std::vector<unsigned char> bytes;
-    HWND window = ShowFirstPage(host, gray, bytes, 24, 16);
+    HWND window = ShowGrayPage(host, 24, 16);
     ASSERT_NE(nullptr, window);
-    ASSERT_EQ("", WaitForImage(window, gray, 24, 16));
+    ASSERT_EQ("", WaitForImage(window, gray_, 24, 16));
 
     ImageWindow* record = host.Record();
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(record->mutex, 1000));
-    std::fill(bytes.begin(), bytes.end(), 0x33);  // the engine draws meanwhile
+    std::fill(bytes_.begin(), bytes_.end(), 0x33);  // the engine draws meanwhile
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ::Sleep(400);
-    EXPECT_EQ("", ClientMismatch(window, gray, 24, 16)) << "painted without the mutex";
+    EXPECT_EQ("", ClientMismatch(window, gray_, 24, 16)) << "painted without the mutex";
     ::ReleaseMutex(record->mutex);
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     PixelCase level{"level", 0, 8, {{0}}, {{0x33, 0x33, 0x33}}, 0};
@@ -338,11 +345,8 @@ TEST_F(ImageWindowTest, APaintThatTimesOutWaitingDrawsNothing) {
 
 TEST_F(ImageWindowTest, KeysScrollATallImageAndPageDownAtTheFootGoesOnInAPreview) {
     DisplayHost host;
-    const PixelCase& gray = CaseNamed("gray 8 bit");
-    std::vector<unsigned char> bytes;
-    HWND window = ShowFirstPage(host, gray, bytes, 100, 300);
+    HWND window = ShowGrayPage(host, 100, 300);
     ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(WaitFor([window] { return !::IsIconic(window); }));
     // A client area 200 rows high.
     RECT frame = {0, 0, 150, 200};
     ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongA(window, GWL_STYLE)), FALSE, 0);
@@ -364,7 +368,7 @@ TEST_F(ImageWindowTest, KeysScrollATallImageAndPageDownAtTheFootGoesOnInAPreview
         EXPECT_EQ(step.position, ::GetScrollPos(window, SB_VERT));
     }
     ::SendMessageA(window, WM_KEYDOWN, VK_END, 0);
-    EXPECT_EQ("", WaitForImage(window, gray, 100, 200, 100, 0)) << "shows rows 100 on";
+    EXPECT_EQ("", WaitForImage(window, gray_, 100, 200, 100, 0)) << "shows rows 100 on";
 
     // Outside a preview Page Down at the foot does nothing more; in one it
     // types a newline for the engine.
@@ -420,9 +424,7 @@ TEST_F(ImageWindowTest, TypedKeysAndDroppedFilesReachTheEngineInAPreview) {
 
 TEST_F(ImageWindowTest, UpdatesPostOnceUntilSyncAndPagesRestoreAMinimizedWindow) {
     DisplayHost host;
-    const PixelCase& gray = CaseNamed("gray 8 bit");
-    std::vector<unsigned char> bytes;
-    HWND window = ShowFirstPage(host, gray, bytes, 24, 16);
+    HWND window = ShowGrayPage(host, 24, 16);
     ASSERT_NE(nullptr, window);
     ImageWindow* record = host.Record();
     ASSERT_TRUE(WaitFor([record] { return record->syncPending == 0 && record->updatePending == 0; }));
@@ -447,9 +449,7 @@ TEST_F(ImageWindowTest, UpdatesPostOnceUntilSyncAndPagesRestoreAMinimizedWindow)
 // opens it again, with a new brush and the old one deleted.
 TEST_F(ImageWindowTest, APageAfterTheUserClosedTheWindowOpensItAgain) {
     DisplayHost host;
-    const PixelCase& gray = CaseNamed("gray 8 bit");
-    std::vector<unsigned char> bytes;
-    HWND window = ShowFirstPage(host, gray, bytes, 24, 16);
+    HWND window = ShowGrayPage(host, 24, 16);
     ASSERT_NE(nullptr, window);
     ImageWindow* record = host.Record();
     HBRUSH oldBrush = record->backgroundBrush;
@@ -459,7 +459,7 @@ TEST_F(ImageWindowTest, APageAfterTheUserClosedTheWindowOpensItAgain) {
     ASSERT_TRUE(WaitFor([record] { return record->window && ::IsWindow(record->window); }));
     EXPECT_TRUE(record->backgroundBrush == oldBrush || ::GetObjectType(oldBrush) == 0)
         << "the old brush is left behind";
-    EXPECT_EQ("", WaitForImage(record->window, gray, 24, 16));
+    EXPECT_EQ("", WaitForImage(record->window, gray_, 24, 16));
 }
 
 std::mutex g_recordsMutex;

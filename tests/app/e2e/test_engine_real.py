@@ -4,7 +4,7 @@ import shutil
 import subprocess
 
 from harness import (AppTestCase, BUILD_DIR, REAL_ENGINE, SOURCE_DIR, TEST_DIR, TRIPLE, WINE_RUN,
-                     pdf_fonts, pdf_info, tool, windows_path)
+                     pdf_fonts, pdf_info, tool, windows_path, wine_reg)
 
 SAMPLE = os.path.join(SOURCE_DIR, "examples", "sample.ps")
 FIXED = ["gs", "-dBATCH", "-dSAFER", "-DNOPAUSE", "-q", "-sDEVICE=pdfwrite"]
@@ -73,3 +73,51 @@ class RealEngineTest(AppTestCase):
         self.assertIn("status=1", text)
         self.assertNotIn("C stack overflow", text)
         self.assertIn("gui-thread=ended", text)
+
+    def test_display_device_shows_the_page_in_colour_in_gray_and_with_separations_hidden(self):
+        """The sample page through the display device in CMYK, shown in an
+        image window; pictures of the window kept as PNG files."""
+        folder = os.path.join(TEST_DIR, "display-cmyk")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        shutil.copy(os.path.join(BUILD_DIR, "tests", "engine", "display_probe.exe"), folder)
+        shutil.copy(REAL_ENGINE, os.path.join(folder, "orvpdf.dll"))
+        wine_reg("add", "HKCU\\Software\\Freeware ORV PDF Creator", "/v", "Image",
+                 "/d", "0 0 680 880", "/f")
+        cmyk_format = str(0x8 | 0x800 | 0x20000 | 0x300000)
+        # Colour; black alone; then cyan alone, shown as gray.
+        steps = ("shot=colour,menu=3,menu=4,menu=5,shot=separations-hidden,"
+                 "menu=3,menu=6,menu=2,shot=gray")
+        completed = subprocess.run(
+            [WINE_RUN, TRIPLE, os.path.join(folder, "display_probe.exe"), windows_path(folder),
+             steps, "gs", "-dBATCH", "-dSAFER", "-dNOPAGEPROMPT", "-q", "-sDEVICE=display",
+             "-dDisplayFormat=" + cmyk_format, "-r72", "-f", windows_path(SAMPLE)],
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        output = (completed.stdout + completed.stderr).decode("latin-1")
+        self.assertIn("steps=done", output)
+        self.assertIn("status=0", output)
+        pictures = {}
+        for name in ("colour", "separations-hidden", "gray"):
+            for suffix in ("", "-client"):
+                png = os.path.join(folder, name + suffix + ".png")
+                subprocess.run(["convert", os.path.join(folder, name + suffix + ".bmp"), png],
+                               check=True, timeout=60)
+            client = os.path.join(folder, name + "-client.png")
+            # Colour saturation over the client area: 0 for a gray picture.
+            pictures[name] = float(tool("convert", client, "-colorspace", "HSL", "-channel", "G",
+                                        "-separate", "-format", "%[fx:maxima]", "info:"))
+        self.assertGreater(pictures["colour"], 0.3, "the sample page has colour")
+        # Black alone has no colour; the cyan plate alone in the gray view
+        # has none either, but shows the blue box that black alone does not.
+        self.assertLess(pictures["separations-hidden"], 0.05)
+        self.assertLess(pictures["gray"], 0.05)
+
+        def differing(first, second):
+            result = subprocess.run(["compare", "-metric", "AE",
+                                     os.path.join(folder, first + "-client.png"),
+                                     os.path.join(folder, second + "-client.png"), "null:"],
+                                    capture_output=True, timeout=60)
+            return int(float(result.stderr.split()[0]))
+
+        self.assertGreater(differing("colour", "separations-hidden"), 10000)
+        self.assertGreater(differing("separations-hidden", "gray"), 10000)
