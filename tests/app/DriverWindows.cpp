@@ -10,6 +10,7 @@ namespace {
 
 struct FindContext {
     DWORD processId;
+    std::string className;
     std::string title;  // empty: any title
     std::string exceptTitle;
     HWND found;
@@ -22,7 +23,7 @@ BOOL CALLBACK FindTopWindow(HWND hwnd, LPARAM lParam) {
     if (owner != context->processId || !::IsWindowVisible(hwnd)) return TRUE;
     char className[64] = {};
     ::GetClassNameA(hwnd, className, sizeof className);
-    if (std::string(className) != "#32770") return TRUE;
+    if (className != context->className) return TRUE;
     std::string title = fw::ReadWindowText(hwnd);
     if (!context->title.empty() && title != context->title) return TRUE;
     if (!context->exceptTitle.empty() && title == context->exceptTitle) return TRUE;
@@ -46,10 +47,15 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
 
 }  // namespace
 
-HWND FindDialog(DWORD processId, const std::string& title, const std::string& exceptTitle) {
-    FindContext context{processId, title, exceptTitle, nullptr};
+HWND FindTopLevel(DWORD processId, const std::string& className, const std::string& title,
+                  const std::string& exceptTitle) {
+    FindContext context{processId, className, title, exceptTitle, nullptr};
     ::EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&context));
     return context.found;
+}
+
+HWND FindDialog(DWORD processId, const std::string& title, const std::string& exceptTitle) {
+    return FindTopLevel(processId, "#32770", title, exceptTitle);
 }
 
 std::string ControlText(HWND control) {

@@ -12,6 +12,10 @@ namespace driver {
 // any title when it is empty, but never one titled `exceptTitle`.
 HWND FindDialog(DWORD processId, const std::string& title, const std::string& exceptTitle);
 
+// The same for a window of any class.
+HWND FindTopLevel(DWORD processId, const std::string& className, const std::string& title,
+                  const std::string& exceptTitle);
+
 // The text of a control of another process (WM_GETTEXT, which, unlike
 // GetWindowText, asks the control itself).
 std::string ControlText(HWND control);

@@ -15,28 +15,7 @@ constexpr WPARAM kPreviewCommand = 0x0020;
 constexpr DWORD kWaitMs = 60000;
 constexpr char kImageClass[] = "Ghostscript Image";
 
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindImageWindow(HWND hwnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(hwnd, &owner);
-    if (owner != search->processId || !::IsWindowVisible(hwnd)) return TRUE;
-    char className[64] = {};
-    ::GetClassNameA(hwnd, className, sizeof className);
-    if (std::string(className) != kImageClass) return TRUE;
-    search->found = hwnd;
-    return FALSE;
-}
-
-HWND FindImageWindowOf(DWORD processId) {
-    Search search{processId, nullptr};
-    ::EnumWindows(FindImageWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND FindImageWindowOf(DWORD processId) { return FindTopLevel(processId, kImageClass, "", ""); }
 
 HWND FindMessageBox(const StepContext& context) {
     return FindDialog(context.processId, "", fw::ReadWindowText(context.dialog));
