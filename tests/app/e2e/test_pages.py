@@ -13,7 +13,7 @@ OPTIMIZATION, DESCRIPTION, SECURITY = 0, 1, 2
 # Optimization page
 GRAY, RGB, CMYK, PREPRESS, COMPRESS_FONTS = 1013, 1014, 1015, 1019, 1022
 # Description page
-TITLE, AUTHOR, SUBJECT = 1010, 1011, 1012
+TITLE, AUTHOR, SUBJECT, AUTO_FILL = 1010, 1011, 1012, 1025
 # Security page
 KEY_128, SET_PASSWORD, LOW_PRINT, HIGH_PRINT, USER, OWNER = 1002, 1009, 1012, 1019, 1023, 1024
 NOTE = "Note|Note: if you want to set user password, you need set owner password at first!"
@@ -48,14 +48,15 @@ def rendered_pixels(path):
 
 
 class PagesEndToEndTest(AppTestCase):
-    def convert(self, name, steps, settings=None):
+    def convert(self, name, steps, settings=None, cmdline=""):
         """Opens the dialog on the colour job, performs `steps`, presses
         "Start Create PDF" with the mouse and returns (app, PDF path, report)."""
         app = AppFolder(name, engine=REAL_ENGINE)
         if settings:
             app.write_settings(settings)
         output = app.file(name + ".pdf")
-        report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
+        report = app.run(cmdline=cmdline, stdin=("file", COLOUR_JOB),
+                         texts=[(SAVE_AS, windows_path(output))],
                          clicks=[DO_NOTHING], steps=list(steps) + [click("main", START)],
                          finish="wait", timeout=240)
         self.assertEqual("found", report.get("dialog"))
@@ -83,6 +84,35 @@ class PagesEndToEndTest(AppTestCase):
         self.assertTrue(all(r == g == b for r, g, b in pixels),
                         "a coloured pixel on a gray page")
         self.assertTrue(any(r < 200 for r, _, _ in pixels), "the page is not blank")
+
+    def test_automatic_fill_reaches_the_pdf_without_a_focus_change(self):
+        app, output, report = self.convert("autofill", ["page:1", click(DESCRIPTION, AUTO_FILL)],
+                                           settings="[description]\n/Title=Old title\n",
+                                           cmdline="-sOutputFile=Board-minutes")
+        settings = app.settings_text()
+        self.assertEqual("Board-minutes", ini_value(settings, "description", "/Title"))
+        author = ini_value(settings, "description", "/Author")
+        self.assertTrue(author)
+        self.assertEqual("Freeware ORV PDF Creator", ini_value(settings, "description", "/Creator"))
+        info = pdf_info(output)
+        self.assertEqual("Board-minutes", info.get("Title"))
+        self.assertEqual(author, info.get("Author"))
+        self.assertRegex(info.get("CreationDate", ""), r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d")
+
+    def test_a_proposed_name_with_line_breaks_stays_on_its_key_line(self):
+        app = AppFolder("line-breaks")
+        name = "Minutes\r\n[command]\r\n-dPDFSETTINGS=/prepress"
+        report = app.run(cmdline=f'"-sOutputFile={name}"',
+                         steps=["page:1", click(DESCRIPTION, AUTO_FILL)], finish="exit",
+                         timeout=120)
+        self.assertEqual("1", report.get("finished"))
+        settings = app.settings_text()
+        self.assertEqual("/screen", ini_value(settings, "command", "-dPDFSETTINGS"))
+        # The line breaks are written as blanks, on the title's own line.
+        self.assertEqual("Minutes  [command]  -dPDFSETTINGS=/prepress",
+                         ini_value(settings, "description", "/Title"))
+        self.assertEqual(["[command]", "[description]"],
+                         [line for line in settings.splitlines() if line.startswith("[")])
 
     def test_cmyk_prepress_and_compressed_fonts(self):
         app, output, report = self.convert("cmyk", [
