@@ -74,10 +74,34 @@ bool SaveAs(const StepContext& context, const std::string& path) {
     return true;
 }
 
+struct BoxLook {
+    std::string buttons;  // the visible buttons' texts, joined by blanks
+    bool icon = false;    // a static child shows an icon
+};
+
+BOOL CALLBACK CollectBoxLook(HWND child, LPARAM lParam) {
+    auto* look = reinterpret_cast<BoxLook*>(lParam);
+    const std::string kind = ClassOf(child);
+    if (lstrcmpiA(kind.c_str(), "Button") == 0 && ::IsWindowVisible(child)) {
+        if (!look->buttons.empty()) look->buttons += " ";
+        look->buttons += ControlText(child);
+    } else if (lstrcmpiA(kind.c_str(), "Static") == 0 &&
+               ::SendMessageA(child, STM_GETICON, 0, 0) != 0) {
+        look->icon = true;
+    }
+    return TRUE;
+}
+
+// A message box ends on any button ID it is sent, so the buttons it shows
+// are read rather than trusted.
 bool Answer(const StepContext& context, bool yes) {
     HWND box = WaitForDialog(context, kQuestionTitle);
     if (!box) return false;
     context.record("question", StaticTexts(box));
+    BoxLook look;
+    ::EnumChildWindows(box, CollectBoxLook, reinterpret_cast<LPARAM>(&look));
+    context.record("question_buttons", look.buttons);
+    context.record("question_icon", look.icon ? "1" : "0");
     Press(box, yes ? IDYES : IDNO);
     WaitUntilGone(box);
     return true;

@@ -121,6 +121,8 @@ class OverwriteQuestionTest(DialogCase):
         existing = self.existing_file(app)
         report = self.browse(app, "saveas:" + windows_path(existing), "answer:yes")
         self.assertEqual(OVERWRITE_QUESTION, report["step3.question"])
+        self.assertEqual("&Yes &No", report["step3.question_buttons"])
+        self.assertEqual("0", report["step3.question_icon"])
         self.assertEqual(windows_path(existing), report["step3.save_as"])
         with open(existing, "rb") as f:
             self.assertEqual(b"%PDF-1.4 the user's earlier file\n", f.read())
@@ -140,10 +142,12 @@ class OverwriteQuestionTest(DialogCase):
     def test_no_then_a_new_file_takes_the_new_file(self):
         app = AppFolder("overwrite-no-new")
         existing = self.existing_file(app)
-        fresh = windows_path(os.path.join(os.path.dirname(existing), "new.pdf"))
+        # Typed without its extension: the Save As dialog adds ".pdf", so the
+        # overwrite question looks at the file the conversion will write.
+        fresh = windows_path(os.path.join(os.path.dirname(existing), "new"))
         report = self.browse(app, "saveas:" + windows_path(existing), "answer:no",
                              "saveas:" + fresh)
-        self.assertEqual(fresh, report["step4.save_as"])
+        self.assertEqual(fresh + ".pdf", report["step4.save_as"])
         self.assertNotIn("step4.question", report)
         self.assertEqual(windows_path(os.path.dirname(existing)),
                          wine_reg_value(MACHINE_KEY, "DefaultDir"))
