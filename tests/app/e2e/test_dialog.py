@@ -200,7 +200,10 @@ class DialogLookTest(DialogCase):
         self.assertEqual("1", report["step1.about_link_visible"])
         self.assertIn("Freeware ORV PDF Creator, Version 4.0", report["step1.about_text"])
         self.assertEqual("1", report.get("finished"))
-        self.assertEqual("0", report.get("exit_code"), "OK leaves the main dialog open")
+        # Read from the main dialog after the About box has gone; the exit
+        # code is 0 however the dialog ends, so it cannot tell.
+        self.assertEqual(report["save_as"], report["step1.save_as"],
+                         "OK leaves the main dialog open")
         # Kept as about.png for a person to look at.
         subprocess.run(["convert", picture, app.file("about.png")], check=True, timeout=60)
 
