@@ -74,6 +74,16 @@ class BrowseTest(DialogCase):
         self.assertEqual([], report["messageboxs"])
         self.assertNotIn("step2.question", report)
 
+    def test_save_as_dialog_opens_on_the_remembered_folder(self):
+        app = AppFolder("browse-initial-folder")
+        # A name of its own each run: the Save As dialog also opens on the
+        # folder it last saved to, which must not be this one.
+        remembered = self.chosen_folder(app, f"remembered {time.time_ns()}")
+        wine_reg("add", MACHINE_KEY, "/v", "DefaultDir", "/d", windows_path(remembered), "/f")
+        report = self.browse(app, "saveas:typed.pdf")
+        self.assertEqual(windows_path(os.path.join(remembered, "typed.pdf")),
+                         report["step2.save_as"], "a bare name lands in the remembered folder")
+
     def test_user_key_serves_where_the_machine_key_cannot_be_opened(self):
         app = AppFolder("browse-user-key")
         chosen = self.chosen_folder(app, "mine")
