@@ -10,7 +10,11 @@ std::string ReadDefaultDir(CRegStore& store, const std::string& exeFolder) {
     // is then kept under the same path for this user alone.
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         store.root = root;
-        if (store.Open(kDefaultDirKey, true)) return store.ReadString(kDefaultDirValue, exeFolder);
+        if (!store.Open(kDefaultDirKey, true)) continue;
+        // An empty value counts as missing: it would put the file at the
+        // root of the current drive.
+        std::string folder = store.ReadString(kDefaultDirValue, exeFolder);
+        return folder.empty() ? exeFolder : folder;
     }
     return exeFolder;
 }

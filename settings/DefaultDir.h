@@ -12,8 +12,8 @@ extern const char kDefaultDirValue[];
 
 // The folder to propose. Opens (creating it when missing) the machine-wide
 // key and, where that fails, the same key of the current user, and leaves
-// `store` on the key that opened. The stored folder when there is one,
-// exeFolder otherwise, also when neither key opens.
+// `store` on the key that opened. The stored folder when there is one and
+// it is not empty, exeFolder otherwise, also when neither key opens.
 std::string ReadDefaultDir(CRegStore& store, const std::string& exeFolder);
 
 // Remembers the folder of chosenPath (up to its last backslash) under the

@@ -198,6 +198,12 @@ TEST_F(DefaultDirTest, NeitherKeyOpensTheExecutablesFolderIsProposedAndNothingSt
         << "nothing is written on the root itself";
 }
 
+TEST_F(DefaultDirTest, EmptyValueProposesTheExecutablesFolder) {
+    // Otherwise the "Save as:" field would start with a lone backslash.
+    StoreRaw(HKEY_LOCAL_MACHINE, kDefaultDirKey, kDefaultDirValue, REG_SZ, "", 1);
+    EXPECT_EQ("C:\\Program", NextStart());
+}
+
 TEST_F(DefaultDirTest, TooLongAFolderIsNotStored) {
     const std::string longFolder = "C:\\" + std::string(CRegStore::kMaxValueBytes, 'd');
     Browse("D:\\PDF\\a.pdf");
