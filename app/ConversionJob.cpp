@@ -93,7 +93,7 @@ void AddStoredSwitches() {
 }
 
 bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
-                ConversionObserver* observer) {
+                ConversionObserver* observer, EnginePollHandler* poll) {
     auto phaseEnd = [observer](ConversionPhase phase) {
         if (observer) observer->OnPhaseEnd(phase);
     };
@@ -150,7 +150,7 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
     phaseEnd(ConversionPhase::ArgumentsComplete);
 
     EngineErrorCapture capture;
-    outcome.status = RunEngine(static_cast<int>(count), argv.get());
+    outcome.status = RunEngine(static_cast<int>(count), argv.get(), poll);
     outcome.errorText = capture.Text();
     if (outcome.status == 0 && target.HasData()) {
         outcome.pdfWritten = target.Commit();

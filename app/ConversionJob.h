@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class EnginePollHandler;
+
 // Reads one value of setting.ini (section, key); empty when not set.
 using SettingReader = std::function<std::string(const char* section, const char* key)>;
 
@@ -64,8 +66,9 @@ struct EngineOutcome {
 // written (errorText says why), does not run the engine.
 // Returns false, with nothing run, when the job could not be spooled; file
 // errors while the job's copies are written throw fw::CFileException.
+// With a poll handler, the engine calls it while it works (EnginePoll.h).
 bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
-                ConversionObserver* observer = nullptr);
+                ConversionObserver* observer = nullptr, EnginePollHandler* poll = nullptr);
 
 // The text shown to the user when the engine failed or wrote no PDF.
 std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::string& outputPath);

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ConversionJob.h"
+#include "app/ConversionProgress.h"
 #include "app/JobInput.h"
 #include "app/JobPreview.h"
 #include "app/OutputPath.h"
@@ -40,7 +41,34 @@ CWexDlg::CWexDlg()
 
 CWexDlg::~CWexDlg() = default;
 
+namespace {
+
+// While a conversion runs only moving the dialog is left: commands (posted
+// ones too, which no input filter sees), closing and the system menu wait.
+bool IsHeldWhileConverting(UINT message, WPARAM wParam) {
+    if (message == WM_COMMAND || message == WM_CLOSE) return true;
+    return message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_MOVE;
+}
+
+// Sets a flag for the length of a scope, exceptions included.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
 bool CWexDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (m_converting && IsHeldWhileConverting(message, wParam)) {
+        result = 0;
+        return true;
+    }
     return fw::Dispatch(this, kMessageMap, message, wParam, lParam, result);
 }
 
@@ -105,8 +133,24 @@ void CWexDlg::OnStartCreatePdf() {
     SetDlgItemText(IDC_SAVE_AS, outputPath);
 
     EngineOutcome outcome;
-    if (!ConvertJob(outputPath, outcome)) {
+    bool spooled = false;
+    bool cancelled = false;
+    {
+        FlagScope converting(m_converting);
+        CConversionProgress progress(this);
+        spooled = ConvertJob(outputPath, outcome, nullptr, &progress);
+        cancelled = progress.Cancelled();
+    }
+    if (!spooled) {
         MessageBox("Can not create temporary file!", "ORV PDF Creator", MB_OK);
+        return;
+    }
+    if (cancelled) {
+        // What the engine wrote before it stopped is no PDF anyone wants.
+        if (outcome.pdfWritten) ::DeleteFileA(outputPath.c_str());
+        // The dialog stays as it was; another press converts the kept job.
+        MessageBox("Creating the PDF was cancelled. Nothing was saved.", "ORV PDF Creator",
+                   MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (outcome.Succeeded()) {

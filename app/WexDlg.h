@@ -35,4 +35,7 @@ private:
     HICON m_hIcon;
     CPageHost m_pages;
     std::string m_exeFolder;
+    // True while the engine runs: the messages that the conversion pumps
+    // must not start, end or change anything here.
+    bool m_converting = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/ConsoleIo.h"
 #include "engine/DisplayCallbacks.h"
 #include "engine/EngineHostState.h"
+#include "engine/EnginePoll.h"
 #include "engine/GuiThread.h"
 #include "engine/StackGuard.h"
 
@@ -29,6 +30,9 @@ void Interpret(void* context) {
         int exitCode = 0;  // not used: the result of the call decides
         code = engine.run_string(run.instance, kStartText, 0, &exitCode);
     }
+    // Closing the instance writes the output out; a stop there would only
+    // disturb the clean-up.
+    HoldBackEngineStops(true);
     int exitResult = engine.exit(run.instance);
     // A quit request stands unless closing the instance failed.
     if (code == 0 || (code == kEngineResultQuit && exitResult != 0)) code = exitResult;
@@ -43,7 +47,7 @@ int ExitStatusFromCode(int code) {
 
 }  // namespace
 
-int RunEngine(int argc, char** argv) {
+int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler) {
     // Each run has a fresh state and a GUI thread of its own, so one process
     // may run the engine any number of times.
     EngineHostState& state = BeginEngineHostRun();
@@ -67,6 +71,11 @@ int RunEngine(int argc, char** argv) {
     StartGuiThread();
     engine.set_stdio(state.instance, EngineStdin, EngineStdout, EngineStderr);
     engine.set_display_callback(state.instance, GetDisplayCallbackTable());
+    if (pollHandler) {
+        SetEnginePollHandler(pollHandler);
+        HoldBackEngineStops(false);
+        engine.set_poll(state.instance, EnginePoll);
+    }
 
     Interpretation run = {&engine, state.instance, argc, argv, 0};
     if (!RunStackGuarded(Interpret, &run)) {
@@ -74,6 +83,7 @@ int RunEngine(int argc, char** argv) {
         ReportHostError("*** C stack overflow. Quiting...\n");
     }
 
+    SetEnginePollHandler(nullptr);
     engine.delete_instance(state.instance);
     state.instance = nullptr;
     UnloadEngineLibrary(state.library);

@@ -1,11 +1,15 @@
 // One complete interpretation of an engine argument list, in this process.
 #pragma once
 
+class EnginePollHandler;
+
 // Runs the engine over `argv` (argc entries; the first stands for the
 // program name) with the process's standard streams, then unloads it.
 // Returns 0 on success or a quit/informational end, 1 when the library or
 // an instance could not be had or the engine ended fatally (stack overflow
 // included), 255 on any other engine error. Failures are reported only as
 // lines on stderr. Blocks for the whole interpretation and until this run's
-// GUI thread has ended; may be called again after it returns.
-int RunEngine(int argc, char** argv);
+// GUI thread has ended; may be called again after it returns. With a poll
+// handler, the engine calls it while it works (EnginePoll.h), and a stop it
+// asks for ends the run with an engine error.
+int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler = nullptr);

@@ -7,7 +7,9 @@
 //              [--env NAME=VALUE]... [--set-text ID=TEXT]... [--click ID]...
 //              [--start|--exit|--escape|--close|--wait] [--timeout SECONDS]
 //              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
-//              [--step STEP]... [--lock-key HKLM|HKCU] --report PATH
+//              [--step STEP]... [--lock-key HKLM|HKCU]
+//              [--progress button|escape|none] [--progress-go FILE]
+//              [--exit-after-box] --report PATH
 //
 // --step: one of the steps of DialogSteps.h, run in order after the clicks;
 // what step N saw is reported under keys beginning with "stepN.".
@@ -23,6 +25,16 @@
 // handles (the driver gives up its own first), and without
 // STARTF_USESTDHANDLES; the start-up information's input field holds an
 // open, inherited handle of PATH all the same, which must not be read.
+//
+// --progress: after "Start Create PDF", waits for the "Creating PDF" window,
+// reports how long it took and samples its figures, then (once FILE exists,
+// when --progress-go is given, so the test can take a screenshot first)
+// presses its Cancel button or Esc, or nothing, and reports how long the
+// window stays. Every run reports whether that window was seen at all.
+//
+// --exit-after-box: after the first message box is answered, "Exit" is
+// pressed.
+//
 // --retry-after-box: after the first message box is answered, FOLDER is made
 // and "Start Create PDF" is pressed once more (a retry after a failure).
 //
@@ -37,6 +49,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,6 +61,11 @@
 namespace {
 
 const char kDialogTitle[] = "Freeware ORV PDF Creator 4.0";
+const char kProgressTitle[] = "Creating PDF";
+const int kProgressTextId = 1040;
+const int kProgressBarId = 1041;
+const int kProgressSamples = 4;
+const DWORD kProgressSampleMs = 400;
 
 struct Options {
     std::string app;
@@ -64,6 +83,9 @@ struct Options {
     bool watchWindows = false;
     std::vector<std::string> steps;
     std::vector<std::string> lockedRoots;
+    std::string progressAction;  // button, escape, none, or empty
+    std::string progressGoFile;
+    bool exitAfterBox = false;
 };
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -107,6 +129,9 @@ Options ParseOptions(int argc, char** argv) {
         else if (name == "--watch-windows") options.watchWindows = true;
         else if (name == "--step") options.steps.push_back(value());
         else if (name == "--lock-key") options.lockedRoots.push_back(value());
+        else if (name == "--progress") options.progressAction = value();
+        else if (name == "--progress-go") options.progressGoFile = value();
+        else if (name == "--exit-after-box") options.exitAfterBox = true;
         else Fail("unknown option " + name);
     }
     if (options.app.empty() || options.reportPath.empty()) Fail("--app and --report are needed");
@@ -171,6 +196,47 @@ bool WatchWindows(HANDLE process, DWORD processId, DWORD deadline, Report& repor
         if (::WaitForSingleObject(process, 50) == WAIT_OBJECT_0) return true;
     }
     return false;
+}
+
+bool TimeLeft(DWORD deadline) { return static_cast<LONG>(deadline - ::GetTickCount()) > 0; }
+
+// Follows the progress window of the conversion just started (see --progress).
+void FollowProgress(const Options& options, DWORD processId, DWORD started, DWORD deadline,
+                    Report& report) {
+    HWND progress = nullptr;
+    while (!progress && TimeLeft(deadline)) {
+        progress = driver::FindDialog(processId, kProgressTitle, "");
+        if (!progress) ::Sleep(20);
+    }
+    if (!progress) {
+        report.Line("progress_shown_ms", "never");
+        return;
+    }
+    report.Line("progress_shown_ms", std::to_string(::GetTickCount() - started));
+    for (int sample = 0; sample < kProgressSamples; ++sample) {
+        ::Sleep(kProgressSampleMs);
+        LRESULT position = ::SendMessageA(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0);
+        report.Line("progress_sample", std::to_string(position) + "|" +
+                                           driver::ControlText(::GetDlgItem(progress, kProgressTextId)));
+    }
+    report.Line("progress_sampled", "1");
+    if (!options.progressGoFile.empty()) {
+        while (::GetFileAttributesA(options.progressGoFile.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               TimeLeft(deadline)) {
+            ::Sleep(50);
+        }
+    }
+    if (options.progressAction == "none") return;
+    HWND cancel = ::GetDlgItem(progress, IDCANCEL);
+    const DWORD pressed = ::GetTickCount();
+    if (options.progressAction == "escape") {
+        ::PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageA(cancel, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    } else {
+        ::PostMessageA(cancel, BM_CLICK, 0, 0);
+    }
+    while (::IsWindow(progress) && ::IsWindowVisible(progress) && TimeLeft(deadline)) ::Sleep(10);
+    report.Line("progress_cancel_ms", std::to_string(::GetTickCount() - pressed));
 }
 
 void PressStart(HWND dialog) {
@@ -290,7 +356,11 @@ int main(int argc, char** argv) {
         }
 
         if (options.finish == "start") {
+            const DWORD started = ::GetTickCount();
             PressStart(dialog);
+            if (!options.progressAction.empty()) {
+                FollowProgress(options, process.dwProcessId, started, deadline, report);
+            }
         } else if (options.finish == "exit") {
             ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         } else if (options.finish == "escape") {
@@ -305,7 +375,12 @@ int main(int argc, char** argv) {
     }
 
     // Wait for the end, answering any message box on the way.
+    bool progressSeen = false;
     while (!finished && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
+        if (!progressSeen && driver::FindDialog(process.dwProcessId, kProgressTitle, "")) {
+            progressSeen = true;
+            report.Line("progress_seen", "1");
+        }
         if (::WaitForSingleObject(processHandle.Get(), 100) == WAIT_OBJECT_0) {
             finished = true;
             break;
@@ -328,6 +403,10 @@ int main(int argc, char** argv) {
                 options.retryFolder.clear();
                 report.Line("retried", "1");
                 PressStart(dialog);
+            } else if (options.exitAfterBox && dialog) {
+                options.exitAfterBox = false;
+                report.Line("exited_after_box", "1");
+                ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
             }
         }
     }

@@ -26,7 +26,9 @@ BOOL CALLBACK FindTopWindow(HWND hwnd, LPARAM lParam) {
     if (className != context->className) return TRUE;
     std::string title = fw::ReadWindowText(hwnd);
     if (!context->title.empty() && title != context->title) return TRUE;
-    if (!context->exceptTitle.empty() && title == context->exceptTitle) return TRUE;
+    // A search for a message box passes over the progress window too.
+    if (!context->exceptTitle.empty() && (title == context->exceptTitle || title == "Creating PDF"))
+        return TRUE;
     context->found = hwnd;
     return FALSE;
 }
@@ -61,7 +63,9 @@ HWND FindDialog(DWORD processId, const std::string& title, const std::string& ex
 std::string ControlText(HWND control) {
     LRESULT length = ::SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
     if (length <= 0) return std::string();
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    // Room to spare: a text that grows between the two messages (the
+    // progress line) still arrives whole.
+    std::vector<char> buffer(static_cast<size_t>(length) + 256, '\0');
     ::SendMessageA(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
     return std::string(buffer.data());
 }

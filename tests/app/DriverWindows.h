@@ -9,7 +9,8 @@
 namespace driver {
 
 // A visible dialog (class #32770) of the process: with exactly `title`, or
-// any title when it is empty, but never one titled `exceptTitle`.
+// any title when it is empty, but never one titled `exceptTitle` (nor, then,
+// the progress window "Creating PDF").
 HWND FindDialog(DWORD processId, const std::string& title, const std::string& exceptTitle);
 
 // The same for a window of any class.

@@ -2,9 +2,12 @@
 // so that "the library beside the executable" is that folder's file.
 //   engine_probe load          loads the library into a record of its own
 //   engine_probe run ARGS...   RunEngine(ARGS); its status is the exit code
+//   engine_probe stop MS ARGS...  the same with a poll handler that asks the
+//                                 engine to stop once MS milliseconds passed
 // After the call it prints what it finds, one "name=value" line each.
 #include "engine/EngineHostState.h"
 #include "engine/EngineLibrary.h"
+#include "engine/EnginePoll.h"
 #include "engine/EngineRun.h"
 #include "engine/ErrorCapture.h"
 
@@ -14,6 +17,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -60,9 +64,32 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
-int Run(int argc, char** argv) {
+// Counts the engine's polls and asks it to stop after a while.
+class StopAfter : public EnginePollHandler {
+public:
+    explicit StopAfter(DWORD delayMs) : m_start(::GetTickCount()), m_delayMs(delayMs) {}
+    bool OnEnginePoll() noexcept override {
+        ++m_polls;
+        if (::GetTickCount() - m_start < m_delayMs) return false;
+        if (m_stopAsked == 0) m_stopAsked = ::GetTickCount();
+        return true;
+    }
+    void Report() const {
+        std::printf("polls=%lu\nstop-asked=%d\n", m_polls, m_stopAsked != 0 ? 1 : 0);
+        if (m_stopAsked) std::printf("stop-to-end-ms=%lu\n", ::GetTickCount() - m_stopAsked);
+    }
+
+private:
+    DWORD m_start;
+    DWORD m_delayMs;
+    DWORD m_stopAsked = 0;
+    unsigned long m_polls = 0;
+};
+
+int Run(int argc, char** argv, StopAfter* stopper = nullptr) {
     EngineErrorCapture capture;
-    int status = RunEngine(argc, argv);
+    int status = RunEngine(argc, argv, stopper);
+    if (stopper) stopper->Report();
     std::printf("status=%d\nlibrary-held=%d\ngui-thread=%s\ncaptured=%s\n", status,
                 ::GetModuleHandleA("orvpdf.dll") != nullptr ? 1 : 0, GuiThreadFate(),
                 OneLine(capture.Text()).c_str());
@@ -77,6 +104,10 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc >= 2 && std::strcmp(argv[1], "load") == 0) return Load();
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0) return Run(argc - 2, argv + 2);
+    if (argc >= 4 && std::strcmp(argv[1], "stop") == 0) {
+        StopAfter stopper(static_cast<DWORD>(std::atoi(argv[2])));
+        return Run(argc - 3, argv + 3, &stopper);
+    }
     std::fputs("usage: engine_probe load | run ARGS...\n", stderr);
     return 2;
 }

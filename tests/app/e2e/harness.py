@@ -50,7 +50,7 @@ class AppFolder:
 
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
             env=(), timeout=180, retry_folder=None, watch_windows=False, steps=(),
-            locked_roots=()):
+            locked_roots=(), progress=None, progress_go=None, exit_after_box=False):
         """Runs the application through the driver; returns the report as a
         dict (repeated keys collect into lists under key + 's')."""
         report = self.file("report.txt")
@@ -81,15 +81,21 @@ class AppFolder:
             args.append("--" + finish)
         if watch_windows:
             args.append("--watch-windows")
+        if progress:
+            args += ["--progress", progress]
+        if progress_go:
+            args += ["--progress-go", windows_path(progress_go)]
+        if exit_after_box:
+            args.append("--exit-after-box")
         completed = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True,
                                    timeout=timeout + 120)
         if completed.returncode != 0:
             raise AssertionError("driver failed: " + completed.stderr.decode(errors="replace"))
-        result = {"messageboxs": [], "windows": []}
+        result = {"messageboxs": [], "windows": [], "progress_samples": []}
         with open(report, "rb") as f:
             for line in f.read().decode("latin-1").splitlines():
                 key, _, value = line.partition("=")
-                if key in ("messagebox", "window"):
+                if key in ("messagebox", "window", "progress_sample"):
                     result[key + "s"].append(value)
                 else:
                     result[key] = value

@@ -5,22 +5,24 @@ import subprocess
 
 from harness import (AppTestCase, BUILD_DIR, REAL_ENGINE, SOURCE_DIR, TEST_DIR, TRIPLE, WINE_RUN,
                      pdf_fonts, pdf_info, tool, windows_path, wine_reg)
+from large_job import write_large_job
 
 SAMPLE = os.path.join(SOURCE_DIR, "examples", "sample.ps")
 FIXED = ["gs", "-dBATCH", "-dSAFER", "-DNOPAUSE", "-q", "-sDEVICE=pdfwrite"]
 
 
 class RealEngineTest(AppTestCase):
-    def run_engine(self, name, arguments):
-        """Runs RunEngine(arguments) from a folder holding the real engine;
-        returns (status, output of the run)."""
+    def run_engine(self, name, arguments, mode="run"):
+        """Runs RunEngine(arguments) from a folder holding the real engine
+        (mode "stop": arguments start with the milliseconds after which its
+        poll handler asks for a stop); returns (status, output of the run)."""
         folder = os.path.join(TEST_DIR, name)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
         shutil.copy(os.path.join(BUILD_DIR, "tests", "engine", "engine_probe.exe"), folder)
         shutil.copy(REAL_ENGINE, os.path.join(folder, "orvpdf.dll"))
         completed = subprocess.run(
-            [WINE_RUN, TRIPLE, os.path.join(folder, "engine_probe.exe"), "run", *arguments],
+            [WINE_RUN, TRIPLE, os.path.join(folder, "engine_probe.exe"), mode, *arguments],
             stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         output = (completed.stdout + completed.stderr).decode("latin-1")
         return completed.returncode, output, folder
@@ -121,3 +123,35 @@ class RealEngineTest(AppTestCase):
 
         self.assertGreater(differing("colour", "separations-hidden"), 10000)
         self.assertGreater(differing("separations-hidden", "gray"), 10000)
+
+    def test_the_poll_callback_runs_throughout_and_a_stop_ends_the_engine(self):
+        folder = os.path.join(TEST_DIR, "real-poll")
+        os.makedirs(folder, exist_ok=True)
+        job = os.path.join(folder, "long.ps")
+        write_large_job(job, 3000)
+        cases = [
+            # (name, milliseconds until the stop, expected status)
+            ("never stopped", "600000", 0),
+            ("stopped", "1000", 255),
+        ]
+        for name, stop_after, expected in cases:
+            with self.subTest(name):
+                output = os.path.join(folder, name.replace(" ", "-") + ".pdf")
+                status, text, _ = self.run_engine(
+                    "real-poll-" + name.replace(" ", "-"),
+                    [stop_after] + FIXED + ["-sOutputFile=" + windows_path(output),
+                                            "-c", ".setpdfwrite", "-f", windows_path(job)],
+                    mode="stop")
+                self.assertEqual(expected, status, text[-2000:])
+                fields = dict(line.split("=", 1) for line in text.splitlines()
+                              if line.split("=", 1)[0] in ("polls", "stop-asked", "stop-to-end-ms"))
+                # The engine calls back many times a second while it works.
+                self.assertGreater(int(fields["polls"]), 1000, fields)
+                if expected == 0:
+                    self.assertEqual("0", fields["stop-asked"])
+                    self.assertEqual("3000", pdf_info(output).get("Pages"))
+                else:
+                    self.assertEqual("1", fields["stop-asked"])
+                    # About a tenth of a second on an idle machine; the
+                    # bound only tells a stop from a run to the end.
+                    self.assertLess(int(fields["stop-to-end-ms"]), 5000, fields)

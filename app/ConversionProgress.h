@@ -1,0 +1,50 @@
+// CConversionProgress: what the dialog's thread does while the engine runs
+// on it. Called from the engine's poll callback, it keeps the windows alive
+// (repainting, moving) by pumping their messages, shows the "Creating PDF"
+// window once the conversion has run for half a second, fills it with the
+// engine's real progress, and asks the engine to stop after "Cancel". The
+// main dialog takes no input meanwhile, apart from being moved.
+#pragma once
+
+#include "app/EngineReadPosition.h"
+#include "app/JobProgress.h"
+#include "app/ProgressDlg.h"
+#include "engine/EnginePoll.h"
+#include "framework/Wnd.h"
+
+#include <memory>
+
+class CConversionProgress : public EnginePollHandler {
+public:
+    // `owner`: the main dialog.
+    explicit CConversionProgress(fw::CWnd* owner);
+    ~CConversionProgress() override;
+    CConversionProgress(const CConversionProgress&) = delete;
+    CConversionProgress& operator=(const CConversionProgress&) = delete;
+
+    bool OnEnginePoll() noexcept override;
+
+    bool Cancelled() const { return m_cancelled; }
+    bool WindowShown() const { return m_window != nullptr; }
+
+    // Timing, in milliseconds of the tick count.
+    static constexpr DWORD kShowAfterMs = 500;
+    static constexpr DWORD kPumpEveryMs = 25;
+    static constexpr DWORD kFiguresEveryMs = 200;
+
+private:
+    void ShowWindow();
+    void UpdateFigures();
+    void PumpMessages();
+    bool IsBlockedInput(const MSG& message) const;
+
+    fw::CWnd* m_owner;
+    DWORD m_start;
+    DWORD m_lastPump;
+    DWORD m_lastFigures = 0;
+    std::unique_ptr<CProgressDlg> m_window;
+    std::unique_ptr<CEngineReadPosition> m_position;
+    DscPageCounter m_pageCounter;
+    ProgressFigures m_figures;
+    bool m_cancelled = false;
+};
