@@ -2,6 +2,11 @@
 // that takes the performance counter at the end of each step.
 //
 //   bench_convert OUTPUT.pdf < job.ps     convert; the job comes on standard input
+//   bench_convert --progress OUTPUT.pdf < job.ps
+//                                         the same with the dialog's progress
+//                                         handler on the engine's poll callback
+//                                         (window after half a second, figures,
+//                                         message pump), to time what it costs
 //   bench_convert --noop                  only start and report (Wine start-up cost)
 //
 // setting.ini and orvpdf.dll are looked for beside this program, as the
@@ -20,6 +25,7 @@
 //   peak_commit_bytes    peak private commit (pagefile usage) of the whole run
 #include "app/CommandLineBuilder.h"
 #include "app/ConversionJob.h"
+#include "app/ConversionProgress.h"
 #include "app/JobInput.h"
 #include "framework/Text.h"
 #include "settings/Singleton.h"
@@ -124,11 +130,13 @@ int main(int argc, char** argv) {
         Line("main_s", clock.Total());
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_convert OUTPUT.pdf < job.ps | bench_convert --noop\n");
+    const bool withProgress = argc == 3 && std::strcmp(argv[1], "--progress") == 0;
+    if (argc != 2 && !withProgress) {
+        std::fprintf(stderr, "usage: bench_convert [--progress] OUTPUT.pdf < job.ps | "
+                             "bench_convert --noop\n");
         return 2;
     }
-    const std::string outputPath = argv[1];
+    const std::string outputPath = argv[argc - 1];
 
     // What the dialog does at start-up.
     CaptureJobInput();
@@ -136,7 +144,9 @@ int main(int argc, char** argv) {
 
     PhaseTimer timer(clock);
     EngineOutcome outcome;
-    if (!ConvertJob(outputPath, outcome, &timer)) {
+    // No main dialog here: the progress window has no owner.
+    CConversionProgress progress(nullptr);
+    if (!ConvertJob(outputPath, outcome, &timer, withProgress ? &progress : nullptr)) {
         std::fprintf(stderr, "bench_convert: cannot make the spool file\n");
         return 1;
     }
@@ -158,6 +168,7 @@ int main(int argc, char** argv) {
 
     for (const char* argument : arguments) std::printf("argument=%s\n", argument);
     Line("spooled_bytes", spooledBytes);
+    Line("progress_window", static_cast<unsigned long long>(progress.WindowShown() ? 1 : 0));
     Line("engine_status", static_cast<unsigned long long>(status));
     Line("setup_s", setup);
     Line("spool_s", spool);

@@ -12,6 +12,8 @@ a large one, typeset by make_job.py) and each round it times:
            and closed): what Wine and the application's start cost
   bench    bench_convert under Wine: the steps of the conversion, timed
            phase by phase inside the process
+  progress bench_convert --progress: the same with the progress window's
+           handler on the engine's poll callback, for what it costs
   noop     bench_convert --noop: the start of a bare Wine process
   app_cold, startup_cold
            app and startup again, with Wine's server stopped before
@@ -210,9 +212,10 @@ class Bench:
         job["after_job"] = None
         self.bench(job)
 
-    def bench(self, job):
+    def bench(self, job, options=()):
         out = self.output("bench", job)
-        seconds, text, _ = self.wine(self.bench_exe, [windows_path(out)], stdin=job["path"])
+        seconds, text, _ = self.wine(self.bench_exe, [*options, windows_path(out)],
+                                     stdin=job["path"])
         fields = {k: float(v) for k, v in re.findall(r"^(\w+)=([0-9.]+)\s*$", text, re.M)}
         if int(fields.get("spooled_bytes", -1)) != job["bytes"]:
             raise Failure(f"bench_convert spooled {fields.get('spooled_bytes')} of "
@@ -231,6 +234,12 @@ class Bench:
                           f"{leading} + job + {job['after_job']}")
         fields["seconds"] = seconds
         fields["front_s"] = fields["spool_s"] + fields["scan_s"] + fields["rewrite_s"]
+        return fields
+
+    def progress(self, job):
+        fields = self.bench(job, ["--progress"])
+        if fields.get("progress_window") != 1 and job["pages"] >= 1000:
+            raise Failure("the progress window never showed on the large job")
         return fields
 
     def noop(self, job):
@@ -272,7 +281,7 @@ class Bench:
 
     def measure(self, job):
         kinds = [("native", self.native), ("app", self.app), ("startup", self.startup),
-                 ("bench", self.bench), ("noop", self.noop),
+                 ("bench", self.bench), ("progress", self.progress), ("noop", self.noop),
                  ("app_cold", self.cold(self.app)), ("startup_cold", self.cold(self.startup))]
         runs = {kind: [] for kind, _ in kinds}
         for round_number in range(1, self.o.rounds + 1):
@@ -379,6 +388,9 @@ def print_report(small, large, options, versions):
     row("  engine / native gs", lambda s: s["bench.engine_s"] / s["native.seconds"], "{:.2f}x")
     row("  the same in processor time", lambda s: s["bench.engine_cpu_s"] / s["native.cpu_s"],
         "{:.2f}x")
+    row("  engine with the progress callback (s)", "progress.engine_s")
+    row("  progress callback's cost", lambda s: s["progress.engine_s"] / s["bench.engine_s"] - 1,
+        "{:+.1%}")
     row("front end (spool + rewrite) (s)", "bench.front_s", "{:.3f}")
     row("  share of the in-process total", lambda s: s["bench.front_s"] / s["bench.main_s"],
         "{:.1%}")
@@ -417,6 +429,9 @@ def print_report(small, large, options, versions):
     print(f"    (best runs: app {best_app:.2f} s, native gs {best_native:.2f} s: "
           f"{best_app / best_native:.2f}x)")
     print(f"  front end <= 3 % of the total:   {share:.1%} {verdict(share <= 0.03)}")
+    cost = large["progress.engine_s"] / large["bench.engine_s"] - 1
+    print(f"  progress callback <= 1 %:        {cost:+.1%} {verdict(cost <= 0.01)}"
+          f" (engine time, medians)")
     print(f"  memory flat in job size (at most +10 % from {small['job']['pages']} to "
           f"{large['job']['pages']} pages):")
     print(f"    orvpdf.exe peak                {app_growth:+.0%} {verdict(app_growth <= 0.10)}"

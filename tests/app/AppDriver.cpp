@@ -29,8 +29,9 @@
 // --progress: after "Start Create PDF", waits for the "Creating PDF" window,
 // reports how long it took and samples its figures, then (once FILE exists,
 // when --progress-go is given, so the test can take a screenshot first)
-// presses its Cancel button or Esc, or nothing, and reports how long the
-// window stays. Every run reports whether that window was seen at all.
+// clicks "Exit" of the main dialog (which must do nothing), presses the
+// progress window's Cancel button or Esc, or nothing, and reports how long
+// that window stays. Every run reports whether that window was seen at all.
 //
 // --exit-after-box: after the first message box is answered, "Exit" is
 // pressed.
@@ -201,8 +202,21 @@ bool WatchWindows(HANDLE process, DWORD processId, DWORD deadline, Report& repor
 bool TimeLeft(DWORD deadline) { return static_cast<LONG>(deadline - ::GetTickCount()) > 0; }
 
 // Follows the progress window of the conversion just started (see --progress).
-void FollowProgress(const Options& options, DWORD processId, DWORD started, DWORD deadline,
-                    Report& report) {
+// A real mouse click, through the system's input queue, on the middle of
+// a window.
+void ClickAtCentre(HWND window) {
+    RECT rect;
+    if (!::GetWindowRect(window, &rect)) return;
+    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, clicks, sizeof(INPUT));
+}
+
+void FollowProgress(const Options& options, DWORD processId, HWND mainDialog, DWORD started,
+                    DWORD deadline, Report& report) {
     HWND progress = nullptr;
     while (!progress && TimeLeft(deadline)) {
         progress = driver::FindDialog(processId, kProgressTitle, "");
@@ -227,6 +241,10 @@ void FollowProgress(const Options& options, DWORD processId, DWORD started, DWOR
         }
     }
     if (options.progressAction == "none") return;
+    // A user's click on "Exit" of the main dialog must do nothing now.
+    ClickAtCentre(::GetDlgItem(mainDialog, IDCANCEL));
+    ::Sleep(300);
+    report.Line("main_dialog_after_click", ::IsWindow(mainDialog) ? "open" : "gone");
     HWND cancel = ::GetDlgItem(progress, IDCANCEL);
     const DWORD pressed = ::GetTickCount();
     if (options.progressAction == "escape") {
@@ -359,7 +377,7 @@ int main(int argc, char** argv) {
             const DWORD started = ::GetTickCount();
             PressStart(dialog);
             if (!options.progressAction.empty()) {
-                FollowProgress(options, process.dwProcessId, started, deadline, report);
+                FollowProgress(options, process.dwProcessId, dialog, started, deadline, report);
             }
         } else if (options.finish == "exit") {
             ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);

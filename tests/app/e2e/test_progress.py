@@ -67,6 +67,8 @@ class ProgressTest(AppTestCase):
         self.assertLess(positions[0], positions[-1], samples)
         self.assertLess(pages[0], pages[-1], samples)
         self.assertLess(pages[-1], PAGES, "cancelled long before the end")
+        self.assertEqual("open", report.get("main_dialog_after_click"),
+                         "the main dialog takes no input while the engine runs")
 
     def convert(self, app, name, **kwargs):
         output = app.file(name)
