@@ -391,6 +391,8 @@ def print_report(small, large, options, versions):
     row("  engine with the progress callback (s)", "progress.engine_s")
     row("  progress callback's cost", lambda s: s["progress.engine_s"] / s["bench.engine_s"] - 1,
         "{:+.1%}")
+    row("  the same in processor time",
+        lambda s: s["progress.engine_cpu_s"] / s["bench.engine_cpu_s"] - 1, "{:+.1%}")
     row("front end (spool + rewrite) (s)", "bench.front_s", "{:.3f}")
     row("  share of the in-process total", lambda s: s["bench.front_s"] / s["bench.main_s"],
         "{:.1%}")
@@ -430,8 +432,10 @@ def print_report(small, large, options, versions):
           f"{best_app / best_native:.2f}x)")
     print(f"  front end <= 3 % of the total:   {share:.1%} {verdict(share <= 0.03)}")
     cost = large["progress.engine_s"] / large["bench.engine_s"] - 1
+    cost_cpu = large["progress.engine_cpu_s"] / large["bench.engine_cpu_s"] - 1
     print(f"  progress callback <= 1 %:        {cost:+.1%} {verdict(cost <= 0.01)}"
-          f" (engine time, medians)")
+          f" in engine time, {cost_cpu:+.1%} {verdict(cost_cpu <= 0.01)} in processor time"
+          f" (medians)")
     print(f"  memory flat in job size (at most +10 % from {small['job']['pages']} to "
           f"{large['job']['pages']} pages):")
     print(f"    orvpdf.exe peak                {app_growth:+.0%} {verdict(app_growth <= 0.10)}"
