@@ -101,6 +101,8 @@ class ProgressTest(AppTestCase):
                                       retry_folder=app.file("tmp"))
         self.assert_figures_grow(report)
         self.assertEqual([CANCELLED_BOX], report["messageboxs"])
+        self.assertEqual(windows_path(output), report.get("save_as_at_box"),
+                         "the dialog keeps its options after Cancel")
         self.assertEqual("1", report.get("retried"), report)
         self.assertEqual("1", report.get("finished"), report)
         self.assertEqual("0", report.get("exit_code"))
