@@ -27,10 +27,14 @@ public:
     bool Cancelled() const { return m_cancelled; }
     bool WindowShown() const { return m_window != nullptr; }
 
-    // Timing, in milliseconds of the tick count.
+    // Timing, in milliseconds of the tick count. A pump costs about half a
+    // millisecond under Wine and new figures a few (mostly the repaint), so
+    // both are kept rare enough to cost the engine well under 1 %, yet
+    // often enough for a window that moves smoothly and a Cancel that takes
+    // effect within a tenth of a second.
     static constexpr DWORD kShowAfterMs = 500;
-    static constexpr DWORD kPumpEveryMs = 25;
-    static constexpr DWORD kFiguresEveryMs = 200;
+    static constexpr DWORD kPumpEveryMs = 100;
+    static constexpr DWORD kFiguresEveryMs = 1000;
 
 private:
     void ShowWindow();

@@ -7,6 +7,10 @@
 //                                         handler on the engine's poll callback
 //                                         (window after half a second, figures,
 //                                         message pump), to time what it costs
+//   progress_window      1 when the progress window was shown
+//   progress_polls       calls of the engine's poll callback
+//   progress_callback_s  time spent inside them
+//   progress_slow_polls, progress_slow_s  the calls of 1 ms or more, and their time
 //   bench_convert --noop                  only start and report (Wine start-up cost)
 //
 // setting.ini and orvpdf.dll are looked for beside this program, as the
@@ -116,6 +120,47 @@ private:
     double cpuBeforeEngine_ = 0;
 };
 
+// Passes the engine's polls on to the dialog's progress handler and adds up
+// the time spent inside it: the callback's own cost, which the whole
+// engine's time on a shared machine varies too much to show.
+class TimedPoll : public EnginePollHandler {
+public:
+    explicit TimedPoll(EnginePollHandler& inner) : inner_(inner) {
+        ::QueryPerformanceFrequency(&frequency_);
+    }
+    bool OnEnginePoll() noexcept override {
+        LARGE_INTEGER before, after;
+        ::QueryPerformanceCounter(&before);
+        const bool stop = inner_.OnEnginePoll();
+        ::QueryPerformanceCounter(&after);
+        const long long ticks = after.QuadPart - before.QuadPart;
+        ticks_ += ticks;
+        ++polls;
+        // The calls that did work (a pump of the messages, new figures)
+        // against the many that return at once.
+        if (ticks * 1000 >= frequency_.QuadPart) {
+            ++slowPolls;
+            slowTicks_ += ticks;
+        }
+        return stop;
+    }
+    double Seconds() const { return ToSeconds(ticks_); }
+    double SlowSeconds() const { return ToSeconds(slowTicks_); }
+
+    unsigned long long polls = 0;
+    unsigned long long slowPolls = 0;
+
+private:
+    double ToSeconds(long long ticks) const {
+        return static_cast<double>(ticks) / static_cast<double>(frequency_.QuadPart);
+    }
+
+    EnginePollHandler& inner_;
+    LARGE_INTEGER frequency_;
+    long long ticks_ = 0;
+    long long slowTicks_ = 0;
+};
+
 std::string ExecutableFolder() {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
@@ -146,7 +191,8 @@ int main(int argc, char** argv) {
     EngineOutcome outcome;
     // No main dialog here: the progress window has no owner.
     CConversionProgress progress(nullptr);
-    if (!ConvertJob(outputPath, outcome, &timer, withProgress ? &progress : nullptr)) {
+    TimedPoll timedProgress(progress);
+    if (!ConvertJob(outputPath, outcome, &timer, withProgress ? &timedProgress : nullptr)) {
         std::fprintf(stderr, "bench_convert: cannot make the spool file\n");
         return 1;
     }
@@ -169,6 +215,10 @@ int main(int argc, char** argv) {
     for (const char* argument : arguments) std::printf("argument=%s\n", argument);
     Line("spooled_bytes", spooledBytes);
     Line("progress_window", static_cast<unsigned long long>(progress.WindowShown() ? 1 : 0));
+    Line("progress_polls", timedProgress.polls);
+    Line("progress_callback_s", timedProgress.Seconds());
+    Line("progress_slow_polls", timedProgress.slowPolls);
+    Line("progress_slow_s", timedProgress.SlowSeconds());
     Line("engine_status", static_cast<unsigned long long>(status));
     Line("setup_s", setup);
     Line("spool_s", spool);

@@ -66,7 +66,7 @@ const char kProgressTitle[] = "Creating PDF";
 const int kProgressTextId = 1040;
 const int kProgressBarId = 1041;
 const int kProgressSamples = 4;
-const DWORD kProgressSampleMs = 400;
+const DWORD kProgressSampleMs = 700;
 
 struct Options {
     std::string app;
