@@ -139,16 +139,18 @@ void CWexDlg::OnStartCreatePdf() {
         FlagScope converting(m_converting);
         CConversionProgress progress(this);
         spooled = ConvertJob(outputPath, outcome, nullptr, &progress);
-        cancelled = progress.Cancelled();
+        // A Cancel pressed while the engine was already writing its last
+        // bytes comes too late: the PDF is complete and has its name.
+        cancelled = progress.Cancelled() && !outcome.Succeeded();
     }
     if (!spooled) {
         MessageBox("Can not create temporary file!", "ORV PDF Creator", MB_OK);
         return;
     }
     if (cancelled) {
-        // What the engine wrote before it stopped is no PDF anyone wants.
-        if (outcome.pdfWritten) ::DeleteFileA(outputPath.c_str());
-        // The dialog stays as it was; another press converts the kept job.
+        // The engine's file was never given the PDF's name, so an earlier
+        // file is as it was. The dialog stays as it was too; another press
+        // converts the kept job.
         MessageBox("Creating the PDF was cancelled. Nothing was saved.", "ORV PDF Creator",
                    MB_OK | MB_ICONINFORMATION);
         return;

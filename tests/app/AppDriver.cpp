@@ -65,7 +65,7 @@ const char kDialogTitle[] = "Freeware ORV PDF Creator 4.0";
 const char kProgressTitle[] = "Creating PDF";
 const int kProgressTextId = 1040;
 const int kProgressBarId = 1041;
-const int kProgressSamples = 4;
+const int kProgressSamples = 5;
 const DWORD kProgressSampleMs = 700;
 
 struct Options {

@@ -56,13 +56,17 @@ class ProgressTest(AppTestCase):
         self.assertNotEqual("never", shown, report)
         self.assertGreaterEqual(int(shown), 500, "the window waits half a second")
         samples = [sample.split("|", 1) for sample in report["progress_samples"]]
-        self.assertEqual(4, len(samples), report)
-        positions = [int(position) for position, _ in samples]
-        pages = []
-        for _, text in samples:
+        self.assertEqual(5, len(samples), report)
+        positions, pages = [], []
+        for position, text in samples:
             match = re.fullmatch(r"Page (\d+) of %d, (\d+)%% of the job read" % PAGES, text)
-            self.assertIsNotNone(match, text)
+            if not match:
+                # Only before the engine has opened the job are there no figures.
+                self.assertEqual(([], "Creating the PDF..."), (pages, text), samples)
+                continue
+            positions.append(int(position))
             pages.append(int(match.group(1)))
+        self.assertGreaterEqual(len(pages), 2, samples)
         self.assertEqual(sorted(positions), positions, samples)
         self.assertLess(positions[0], positions[-1], samples)
         self.assertLess(pages[0], pages[-1], samples)
@@ -76,9 +80,12 @@ class ProgressTest(AppTestCase):
                          clicks=[DO_NOTHING], finish="start", timeout=600, **kwargs)
         return output, report
 
-    def test_cancel_by_the_button_leaves_nothing_behind(self):
+    def test_cancel_by_the_button_keeps_the_earlier_pdf_and_leaves_nothing_behind(self):
         app = AppFolder("progress-cancel-button", engine=REAL_ENGINE)
         output = app.file("long.pdf")
+        earlier = b"%PDF-1.4 the PDF the user had before\n"
+        with open(output, "wb") as f:
+            f.write(earlier)
         screenshot = os.path.join(TEST_DIR, "progress-window.png")
         report = self.run_with_screenshot(
             app, screenshot, stdin=("file", self.job), texts=[(SAVE_AS, windows_path(output))],
@@ -92,7 +99,13 @@ class ProgressTest(AppTestCase):
         self.assertEqual("1", report.get("exited_after_box"), report)
         self.assertEqual("1", report.get("finished"))
         self.assertEqual("0", report.get("exit_code"))
-        self.assertEqual([], [n for n in os.listdir(app.path) if n.endswith(".pdf")])
+        with open(output, "rb") as f:
+            self.assertEqual(earlier, f.read(), "the earlier PDF is kept byte for byte")
+        # No partial PDF, and no file of the engine's beside it.
+        self.assertEqual(["long.pdf"], sorted(n for n in os.listdir(app.path)
+                                              if n not in ("orvpdf.exe", "orvpdf.dll", "tmp",
+                                                           "report.txt", "output.txt", "go",
+                                                           "setting.ini")))
         self.assertEqual([], os.listdir(app.file("tmp")))
 
     def test_cancel_by_escape_then_a_second_press_converts_the_whole_job(self):
