@@ -6,10 +6,12 @@
 
 namespace {
 
-// At most this much of the job is read for the page count per update, so an
-// update never holds the windows up for long.
+// At most this much of the job is read for the page count per update (8 MB,
+// several times what the engine reads in the second between updates), so
+// the count keeps up with the engine yet an update never holds the windows
+// up for long.
 constexpr size_t kCountChunk = 64 * 1024;
-constexpr int kCountChunksPerUpdate = 16;
+constexpr int kCountChunksPerUpdate = 128;
 
 bool IsKeyboardOrClientMouse(UINT message) {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||

@@ -66,6 +66,9 @@ class ProgressTest(AppTestCase):
                 continue
             positions.append(int(position))
             pages.append(int(match.group(1)))
+            # The job's pages are alike, so the page reached and the share
+            # read tell the same story: the page count keeps up.
+            self.assertLess(abs(pages[-1] / PAGES - int(match.group(2)) / 100), 0.03, text)
         self.assertGreaterEqual(len(pages), 2, samples)
         self.assertEqual(sorted(positions), positions, samples)
         self.assertLess(positions[0], positions[-1], samples)
