@@ -129,6 +129,10 @@ void CWexDlg::OnPostActionClicked(UINT id) {
 }
 
 void CWexDlg::OnStartCreatePdf() {
+    // The pages store a field when it loses the focus. Return pressed inside a
+    // field starts the conversion with the focus still there, so move it to
+    // the button first, as a mouse click on the button would.
+    ::SetFocus(GetDlgItem(IDOK));
     const std::string outputPath = WithPdfExtension(GetDlgItemText(IDC_SAVE_AS));
     SetDlgItemText(IDC_SAVE_AS, outputPath);
 

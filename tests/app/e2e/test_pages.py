@@ -195,6 +195,18 @@ class PagesEndToEndTest(AppTestCase):
         self.assertEqual("1", report.get("finished"))
         self.assertTrue(os.path.exists(output), "Return in a page field starts the conversion")
 
+    def test_text_typed_just_before_return_reaches_the_pdf(self):
+        app = AppFolder("typed-then-return", engine=REAL_ENGINE)
+        output = app.file("typed-then-return.pdf")
+        report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING],
+                         steps=["page:1", click(DESCRIPTION, TITLE), "type:Typed last",
+                                "key:return"],
+                         finish="wait", timeout=240)
+        self.assertEqual("1", report.get("finished"), report)
+        self.assertEqual("Typed last", ini_value(app.settings_text(), "description", "/Title"))
+        self.assertEqual("Typed last", pdf_info(output).get("Title"))
+
     def test_screenshots_of_each_page(self):
         # Kept as artefacts of the run: test-runs/app_pages_e2e/screenshots/*.png
         app = AppFolder("screenshots")
