@@ -15,6 +15,9 @@ a large one, typeset by make_job.py) and each round it times:
   progress bench_convert --progress: the same with the progress window's
            handler on the engine's poll callback, for what it costs
   noop     bench_convert --noop: the start of a bare Wine process
+  bare     the driver starting bench_convert --noop: a bare Wine process
+           timed from inside Wine, start to end, as the driver times the
+           application's dialog (dialog_shown_s) and its end (ended_s)
   app_cold, startup_cold
            app and startup again, with Wine's server stopped before
 
@@ -185,7 +188,8 @@ class Bench:
         if fields.get("dialog") != "found" or fields.get("finished") != "1" or \
                 fields.get("exit_code") != "0" or boxes:
             raise Failure(f"application run ({finish}) went wrong: {fields} {boxes}")
-        result = {"seconds": seconds}
+        result = {"seconds": seconds, "dialog_shown_s": float(fields["dialog_shown_ms"]) / 1000,
+                  "ended_s": float(fields["ended_ms"]) / 1000}
         if out:
             self.check_pdf(out, job, "application")
         if sampler:
@@ -231,6 +235,12 @@ class Bench:
         arguments = ["-sOutputFile=" + windows_path(out) if re.fullmatch(work_file, argument)
                      else argument for argument in arguments]
         leading = self.leading_arguments(windows_path(out))
+        # The engine writes a new file beside the PDF, which replaces the PDF
+        # only after a successful run.
+        output_at = leading.index("-sOutputFile=" + windows_path(out))
+        beside = "-sOutputFile=" + windows_path(os.path.dirname(out)) + "\\"
+        if len(arguments) > output_at and arguments[output_at].startswith(beside):
+            arguments[output_at] = leading[output_at]
         if job["after_job"] is None:
             job["after_job"] = arguments[len(leading) + 1:]
             self.note(f"engine arguments for the {job['pages']}-page job: {arguments}")
@@ -251,6 +261,17 @@ class Bench:
     def noop(self, job):
         seconds, _, _ = self.wine(self.bench_exe, ["--noop"])
         return {"seconds": seconds}
+
+    def bare(self, job):
+        report = os.path.join(self.work, "out", "report-bare.txt")
+        self.wine(self.driver, ["--app", windows_path(self.bench_exe), "--cmdline", "--noop",
+                                "--report", windows_path(report),
+                                "--timeout", str(self.o.timeout)])
+        with open(report, encoding="latin-1") as f:
+            fields = dict(line.partition("=")[::2] for line in f.read().splitlines())
+        if fields.get("finished") != "1" or fields.get("exit_code") != "0":
+            raise Failure(f"bare process run went wrong: {fields}")
+        return {"ended_s": float(fields["ended_ms"]) / 1000}
 
     # ------------------------------------------------------------ rounds ---
 
@@ -288,6 +309,7 @@ class Bench:
     def measure(self, job):
         kinds = [("native", self.native), ("app", self.app), ("startup", self.startup),
                  ("bench", self.bench), ("progress", self.progress), ("noop", self.noop),
+                 ("bare", self.bare),
                  ("app_cold", self.cold(self.app)), ("startup_cold", self.cold(self.startup))]
         runs = {kind: [] for kind, _ in kinds}
         for round_number in range(1, self.o.rounds + 1):
@@ -379,6 +401,14 @@ def print_report(small, large, options, versions):
     row("ratio app / native gs", lambda s: s["app.seconds"] / s["native.seconds"], "{:.2f}x")
     row("  Wine + app start-up, no conversion (s)", "startup.seconds")
     row("  of which a bare Wine process start (s)", "noop.seconds")
+    heading("start-up, timed by the driver from creating the process (s):")
+    row("  a bare Wine process, start to end", "bare.ended_s", "{:.3f}")
+    row("  orvpdf.exe: dialog shown", "startup.dialog_shown_s", "{:.3f}")
+    row("    beyond a bare process", lambda s: s["startup.dialog_shown_s"] - s["bare.ended_s"],
+        "{:.3f}")
+    row("  orvpdf.exe: shown, closed with Exit, ended", "startup.ended_s", "{:.3f}")
+    row("    beyond a bare process", lambda s: s["startup.ended_s"] - s["bare.ended_s"],
+        "{:.3f}")
     row("  ratio without the start-up", lambda s: (s["app.seconds"] - s["startup.seconds"])
         / s["native.seconds"], "{:.2f}x")
     row("app end-to-end, Wine not running (s)", "app_cold.seconds")
@@ -456,6 +486,21 @@ def print_report(small, large, options, versions):
           f"{verdict(above_growth <= 0.10)}")
     print(f"    front end, before the engine   {front_growth:+.0%} "
           f"{verdict(front_growth <= 0.10)}")
+    engine_ratio = large["bench.engine_s"] / large["native.seconds"]
+    engine_cpu_ratio = large["bench.engine_cpu_s"] / large["native.cpu_s"]
+    startup_extra = large["startup.ended_s"] - large["bare.ended_s"]
+    dialog_extra = large["startup.dialog_shown_s"] - large["bare.ended_s"]
+    memory_above = (large["app_peak_bytes"] - large["native.peak_bytes"]) / (1024 * 1024)
+    print(f"  engine in the process <= 0.95x native gs: {engine_ratio:.2f}x "
+          f"{verdict(engine_ratio <= 0.95)} (processor time {engine_cpu_ratio:.2f}x)")
+    print(f"  app <= 1.10x native gs:          {ratio:.2f}x {verdict(ratio <= 1.10)}"
+          f" with Wine running")
+    print(f"  start-up <= 0.10 s beyond a bare Wine process: {startup_extra:.3f} s "
+          f"{verdict(startup_extra <= 0.10)} (shown, closed, ended)")
+    print(f"  dialog shown <= 0.15 s beyond a bare Wine process: {dialog_extra:.3f} s "
+          f"{verdict(dialog_extra <= 0.15)}")
+    print(f"  peak memory <= 20 MiB above native gs: {memory_above:.1f} MiB "
+          f"{verdict(memory_above <= 20)}")
 
 
 def tool_version(argv):

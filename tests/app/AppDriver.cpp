@@ -41,6 +41,11 @@
 //
 // Message boxes the application shows are recorded and answered with their
 // default button, so a run never hangs on one.
+//
+// The report also carries timings for the benchmark, in milliseconds from
+// just before the process is created: dialog_shown_ms (the dialog is visible
+// and the application waits for input) and ended_ms (the process has ended;
+// for a program without the dialog, the cost of a bare process).
 #include "DialogSteps.h"
 #include "PageSteps.h"
 #include "DriverWindows.h"
@@ -155,6 +160,11 @@ public:
         std::fprintf(file_, "%s=%s\n", key.c_str(), flat.c_str());
         std::fflush(file_);
     }
+    void Milliseconds(const std::string& key, double milliseconds) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", milliseconds);
+        Line(key, text);
+    }
 
 private:
     std::FILE* file_;
@@ -257,6 +267,24 @@ void FollowProgress(const Options& options, DWORD processId, HWND mainDialog, DW
     report.Line("progress_cancel_ms", std::to_string(::GetTickCount() - pressed));
 }
 
+// Milliseconds since construction, from the performance counter.
+class Clock {
+public:
+    Clock() {
+        ::QueryPerformanceFrequency(&frequency_);
+        ::QueryPerformanceCounter(&start_);
+    }
+    double Milliseconds() const {
+        LARGE_INTEGER now;
+        ::QueryPerformanceCounter(&now);
+        return 1000.0 * static_cast<double>(now.QuadPart - start_.QuadPart) /
+               static_cast<double>(frequency_.QuadPart);
+    }
+
+private:
+    LARGE_INTEGER frequency_, start_;
+};
+
 void PressStart(HWND dialog) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
@@ -326,6 +354,7 @@ int main(int argc, char** argv) {
     std::string commandLine = "\"" + options.app + "\"";
     if (!options.commandLine.empty()) commandLine += " " + options.commandLine;
     PROCESS_INFORMATION process = {};
+    const Clock clock;
     if (!::CreateProcessA(options.app.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                           nullptr, &startup, &process)) {
         Fail("cannot start " + options.app);
@@ -343,12 +372,19 @@ int main(int argc, char** argv) {
     if (options.watchWindows) {
         finished = WatchWindows(processHandle.Get(), process.dwProcessId, deadline, report);
         options.finish.clear();
+    } else {
+        // The first wait for input normally comes from the dialog's own
+        // message loop; a short poll covers an application that went idle
+        // before it.
+        ::WaitForInputIdle(processHandle.Get(), static_cast<DWORD>(options.timeoutSeconds) * 1000);
+        dialog = driver::FindDialog(process.dwProcessId, kDialogTitle, "");
     }
     while (!finished && !dialog && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
-        if (::WaitForSingleObject(processHandle.Get(), 100) == WAIT_OBJECT_0) break;
+        if (::WaitForSingleObject(processHandle.Get(), 10) == WAIT_OBJECT_0) break;
         dialog = driver::FindDialog(process.dwProcessId, kDialogTitle, "");
     }
     if (dialog) {
+        report.Milliseconds("dialog_shown_ms", clock.Milliseconds());
         fw::CWnd view(dialog);
         report.Line("dialog", "found");
         driver::RecordPagePlacement(
@@ -400,6 +436,7 @@ int main(int argc, char** argv) {
             report.Line("progress_seen", "1");
         }
         if (::WaitForSingleObject(processHandle.Get(), 100) == WAIT_OBJECT_0) {
+            report.Milliseconds("ended_ms", clock.Milliseconds());
             finished = true;
             break;
         }
