@@ -2,11 +2,12 @@
 """Typesets a large PostScript print job, a manual of section-1 manual pages,
 with groff.
 
-    make_job.py --pages N OUTPUT.ps
+    make_job.py --pages N [--section S] [--packages "P1 P2..."] OUTPUT.ps
 
 The pages come from a fixed list of Debian packages (those the project's
 set-up installs, and a few essential ones), so the job is much the same on
-every machine set up by scripts/setup.sh. They are taken in name order, and
+every machine set up by scripts/setup.sh. --section and --packages choose
+other pages (the engine build trains on pages that are not the benchmark's). They are taken in name order, and
 the list starts over when it runs out, until the job has at least N pages.
 Everything goes through one groff run, so the job is one document with one
 prolog and one header, as a print job from an application would be.
@@ -26,16 +27,14 @@ PACKAGES = (
     "automake libtool make patch"
 ).split()
 
-MAN1 = "/usr/share/man/man1/"
-
-
-def manual_pages():
+def manual_pages(section, packages):
     """The usable man(7) sources of the packages, in name order."""
+    folder = f"/usr/share/man/man{section}/"
     files = set()
-    for package in PACKAGES:
+    for package in packages:
         listing = subprocess.run(["dpkg-query", "-L", package], capture_output=True, text=True)
         for path in listing.stdout.splitlines():
-            if (path.startswith(MAN1) and path.endswith(".gz") and os.path.isfile(path)
+            if (path.startswith(folder) and path.endswith(".gz") and os.path.isfile(path)
                     and not os.path.islink(path)):
                 files.add(path)
     pages = []
@@ -68,12 +67,15 @@ def page_count(job):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--pages", type=int, required=True, help="at least this many pages")
+    parser.add_argument("--section", default="1", help="manual section (default 1)")
+    parser.add_argument("--packages", help="packages whose pages are used, blank-separated")
     parser.add_argument("output")
     options = parser.parse_args()
 
-    pool = manual_pages()
+    packages = options.packages.split() if options.packages else PACKAGES
+    pool = manual_pages(options.section, packages)
     if not pool:
-        sys.exit("make_job: no manual pages found under " + MAN1)
+        sys.exit(f"make_job: no manual pages of section {options.section} found")
     whole = page_count(typeset(pool))
     if whole == 0:
         sys.exit("make_job: the manual pages gave no page")

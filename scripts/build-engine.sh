@@ -16,6 +16,10 @@
 # output goes to a log file beside it; on failure the script exits non-zero
 # and shows the end of that log on stderr.
 #
+# Where this machine can run the host's programs under Wine, the build is
+# profile-guided: an instrumented engine first converts training jobs, and the
+# engine is then compiled again with that profile. The cache key says which.
+#
 # Environment:
 #   ORVPDF_ENGINE_CACHE  cache root (default /var/cache/orvpdf-engine)
 #   ORVPDF_ENGINE_JOBS   parallel make jobs (default: number of cores)
@@ -41,6 +45,16 @@ jpeg_versions=(1:2.1.5-2 "")
 lcms_versions=(2.14-2+deb12u1 2.14-2 "")
 freetype_versions=(2.12.1+dfsg-5+deb12u4 "")
 
+# The engine's own optimisation. With profile-guided optimisation (below) the
+# instrumented engine runs under Wine over print jobs typeset from manual
+# pages that the benchmark's job does not use (sections 5 and 7 of these
+# packages); its profile then steers the real build.
+engine_cflags="-O2"
+training_packages=(groff groff-base dpkg-dev cmake-data git-man)
+training_sections=(5 7)
+training_pages=150
+make_job=$(dirname "$script_dir")/bench/make_job.py
+
 say() { echo "build-engine: $*" >&2; }
 die() { say "$*"; exit 1; }
 
@@ -50,7 +64,7 @@ while [ $# -gt 0 ]; do
     --print-key) print_key=1 ;;
     --host) [ $# -ge 2 ] || die "--host needs a value"; host=$2; shift ;;
     --host=*) host=${1#--host=} ;;
-    -h|--help) sed -n '2,25p' "$script_path" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$script_path" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) die "unknown argument: $1 (try --help)" ;;
   esac
   shift
@@ -58,19 +72,41 @@ done
 
 case "$host" in
   i686-w64-mingw32)
-    mingw_pkg=i686 cpu=X86
+    mingw_pkg=i686 cpu=X86 wine_loader=/usr/lib/wine/wine
+    # The compiler's default target has no SSE2 and does floating point on
+    # the x87 stack; every processor that runs a supported Windows has SSE2,
+    # which the 64-bit build always uses.
+    host_cflags="-msse2 -mfpmath=sse"
     # The gsapi_* functions are __stdcall; export them without the @N suffix.
-    host_ldflags=-Wl,--kill-at ;;
+    # ld's automatic base put the DLL across Wine's ucrtbase.dll, so every
+    # load relocated it; 0x10000000 is clear of the system's DLLs.
+    host_ldflags="-Wl,--kill-at -Wl,--image-base=0x10000000" ;;
   x86_64-w64-mingw32)
-    mingw_pkg=x86-64 cpu=AMD64 host_ldflags= ;;
+    mingw_pkg=x86-64 cpu=AMD64 wine_loader=/usr/lib/wine/wine64 host_cflags= host_ldflags= ;;
   *) die "unsupported host $host (i686-w64-mingw32 or x86_64-w64-mingw32)" ;;
 esac
+# Sections aligned in the file as in memory: the loader then maps the DLL
+# from the file, reading only the pages in use, instead of copying all 15 MB.
+host_ldflags="$host_ldflags -Wl,--file-alignment=0x1000"
+
+# Profile-guided optimisation needs the host's programs to run here under
+# Wine: 32-bit ones only where the kernel runs 32-bit code itself (under
+# emulation the training would take far too long).
+can_run_host_programs() {
+  [ -x "$wine_loader" ] || return 1
+  if [ "$host" = i686-w64-mingw32 ] &&
+     grep -qs qemu-i386 /proc/sys/fs/binfmt_misc/* 2>/dev/null; then
+    return 1
+  fi
+  timeout 20 "$wine_loader" --version >/dev/null 2>&1
+}
+if can_run_host_programs; then pgo=yes; else pgo=no; fi
 
 # Debian packages the build needs on the Linux side (the cross compiler is
 # checked by command name below, as several packages provide it).
 build_packages=(
   gcc make patch xz-utils dpkg-dev autoconf automake libtool pkg-config cmake
-  zlib1g-dev libz-mingw-w64-dev
+  zlib1g-dev libz-mingw-w64-dev python3 groff-base
 )
 
 compute_key() {
@@ -83,6 +119,14 @@ compute_key() {
     echo "zlib $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null || echo none)"
     "$host-gcc" --version 2>/dev/null || echo "no $host-gcc"
     sha256sum < "$script_path"
+    echo "profile-guided $pgo"
+    if [ "$pgo" = yes ]; then
+      for p in "${training_packages[@]}"; do
+        echo "training $p $(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || echo none)"
+      done
+      sha256sum < "$make_job"
+      "$wine_loader" --version
+    fi
     if [ -d "$engine_dir" ]; then
       (cd "$engine_dir" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum)
     fi
@@ -280,15 +324,19 @@ cp "$engine_dir/mingw-platform.mak" "$gs/base/"
 
   # The shipped configure predates Debian's changes to configure.ac.
   NOCONFIGURE=1 ./autogen.sh
+)
 
+# configure_engine PROFILE-FLAGS: configures the engine with our options plus
+# the profile-guided optimisation pass's flags (none, generate or use).
+configure_engine() {
   # _Windows selects the Windows API conventions in iapi.h (__stdcall entry
   # points and callbacks); CHECK_INTERRUPTS makes the interpreter call the
   # gsapi_set_poll callback. The auxiliary build tools are built for Linux
   # with CCAUX.
-  ./configure --host="$host" --build="$build_triplet" CCAUX=gcc \
-    CFLAGS="-O2 -D_Windows -DCHECK_INTERRUPTS" \
+  (cd "$gs" && ./configure --host="$host" --build="$build_triplet" CCAUX=gcc \
+    CFLAGS="$engine_cflags $host_cflags $1 -D_Windows -DCHECK_INTERRUPTS" \
     CPPFLAGS="-I$prefix/include" \
-    LDFLAGS="-static $host_ldflags -L$prefix/lib" \
+    LDFLAGS="-static $host_ldflags $1 -L$prefix/lib" \
     PKG_CONFIG="pkg-config --static" \
     --with-drivers=pdfwrite,ps2write,eps2write,display \
     --enable-compile-inits \
@@ -297,13 +345,55 @@ cp "$engine_dir/mingw-platform.mak" "$gs/base/"
     --disable-cups --without-pdftoraster --without-ijs --without-x --disable-gtk \
     --disable-fontconfig --disable-dbus --without-libpaper --without-libidn \
     --with-libiconv=no --without-tesseract --without-urf \
-    --without-local-zlib
-)
+    --without-local-zlib)
+}
 
-note "building the engine DLL"
 # GSPLATFORM/SYNC on the command line reach every recursive make, so the
 # Windows platform modules replace the Unix ones throughout.
-make -C "$gs" -j "$jobs" so-only GSPLATFORM=mingw_ SYNC=winsync
+make_engine() { make -C "$gs" -j "$jobs" so-only GSPLATFORM=mingw_ SYNC=winsync; }
+
+if [ "$pgo" = yes ]; then
+  note "building the instrumented engine DLL (profile-guided, first pass)"
+  configure_engine -fprofile-generate
+  make_engine
+  instrumented=$(find "$gs/sobin" -maxdepth 1 -name '*.dll' -type f | head -1)
+  [ -n "$instrumented" ] || die "make finished but no instrumented DLL in $gs/sobin"
+
+  note "training it on print jobs typeset from manual pages"
+  train=$work/train
+  mkdir -p "$train/out"
+  for section in "${training_sections[@]}"; do
+    python3 "$make_job" --section "$section" --packages "${training_packages[*]}" \
+      --pages "$training_pages" "$train/job-$section.ps"
+  done
+  "$host-gcc" -O2 -o "$train/train-host.exe" "$engine_dir/train-host.c"
+  cp "$instrumented" "$train/orvpdf.dll"
+  # A Wine prefix of its own, without a display. The profile files go to the
+  # object folder by its Linux path, which Wine reaches through drive Z:.
+  (
+    export WINEPREFIX=$train/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+    cd "$train"
+    "$wine_loader" wineboot -i </dev/null
+    status=0
+    "$wine_loader" train-host.exe orvpdf.dll out job-*.ps </dev/null || status=$?
+    /usr/lib/wine/wineserver -k || true
+    exit "$status"
+  )
+  profiles=$(find "$gs/soobj" -name '*.gcda' | wc -l)
+  [ "$profiles" -gt 0 ] || die "the training run wrote no profile"
+  echo "training wrote $profiles profile files"
+
+  note "building the engine DLL with the profile (second pass)"
+  find "$gs/soobj" -name '*.o' -delete
+  rm -rf "$gs/sobin"
+  # Code the training did not reach is optimised as usual, not for size.
+  configure_engine "-fprofile-use -fprofile-partial-training -Wno-missing-profile"
+  make_engine
+else
+  note "building the engine DLL"
+  configure_engine ""
+  make_engine
+fi
 
 built=$(find "$gs/sobin" -maxdepth 1 -name '*.dll' -type f | head -1)
 [ -n "$built" ] || die "make finished but no DLL in $gs/sobin"
@@ -320,6 +410,7 @@ tmp=$out_dir/orvpdf.dll.tmp.$$
   done
   echo "zlib (libz-mingw-w64-dev) $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
   echo "compiler $("$host-gcc" --version | head -1)"
+  echo "options $engine_cflags $host_cflags $host_ldflags, profile-guided $pgo"
   echo "built $(date -u +%Y-%m-%dT%H:%M:%SZ) in $(( $(date +%s) - t_start )) s"
 } > "$out_dir/BUILDINFO"
 mv -f "$tmp" "$dll"
