@@ -13,6 +13,12 @@ packages=(
   dpkg-dev autoconf automake libtool nasm patch zlib1g-dev python3
 )
 
+# Where the kernel cannot run 32-bit code, the 32-bit smoke run goes through
+# qemu's user-mode emulation (smoke-i686.sh).
+if ! "$(dirname "$0")/kernel-runs-i686.sh"; then
+  packages+=(qemu-user-static)
+fi
+
 missing=()
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

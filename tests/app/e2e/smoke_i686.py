@@ -1,0 +1,66 @@
+"""The shipped pair run once: the i686 orvpdf.exe with the i686 orvpdf.dll
+under 32-bit Wine, on the sample job and on a binary job, checked from this
+machine; and one engine run that overflows the stack, so that the 32-bit
+guard path runs. Run by scripts/smoke-i686.sh, which prepares the Wine
+prefix and, where the kernel cannot run 32-bit code, the emulation."""
+import os
+import shutil
+import subprocess
+
+from harness import (AppFolder, AppTestCase, BUILD_DIR, REAL_ENGINE, SOURCE_DIR, TEST_DIR,
+                     TRIPLE, WINE_RUN, pdf_info, tool, windows_path)
+
+SAVE_AS, DO_NOTHING = 1005, 1001
+SAMPLE = os.path.join(SOURCE_DIR, "examples", "sample.ps")
+# Image data that a text copy would alter: Ctrl-Z, NUL, lone CR, CR LF.
+BINARY_JOB = (b"%!PS-Adobe-3.0\r\n%%Title: Bytes\r\n%%EndComments\r\n"
+              b"72 72 translate 256 256 scale\r\n"
+              b"16 16 8 [16 0 0 16 0 0] {currentfile 256 string readstring pop} image\n"
+              + bytes([0x1A, 0x00, 0x0D, 0x0A, 0x0D, 0xFF, 0x80, 0x25] * 32) + b"\nshowpage\n")
+
+
+class ShippedPairSmoke(AppTestCase):
+    def convert(self, name, job):
+        app = AppFolder(name, engine=REAL_ENGINE)
+        output = app.file(name + ".pdf")
+        # Emulated, one run takes minutes.
+        report = app.run(stdin=("file", job), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING], finish="start", timeout=1500)
+        self.assertEqual("found", report.get("dialog"))
+        self.assertEqual("1", report.get("finished"), report)
+        self.assertEqual("0", report.get("exit_code"))
+        self.assertEqual([], report["messageboxs"])
+        return output
+
+    def test_1_sample_job(self):
+        output = self.convert("sample", SAMPLE)
+        info = pdf_info(output)
+        self.assertEqual("1", info.get("Pages"))
+        self.assertEqual("(Quarterly report)", info.get("Title"))
+        self.assertIn("Quarterly report", tool("pdftotext", output, "-"))
+
+    def test_2_binary_job(self):
+        job = os.path.join(TEST_DIR, "binary.ps")
+        os.makedirs(TEST_DIR, exist_ok=True)
+        with open(job, "wb") as f:
+            f.write(BINARY_JOB)
+        info = pdf_info(self.convert("binary", job))
+        self.assertEqual("1", info.get("Pages"))
+        self.assertEqual("Bytes", info.get("Title"))
+
+    def test_3_stack_overflow_in_the_engine(self):
+        folder = os.path.join(TEST_DIR, "overflow")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        shutil.copy(os.path.join(BUILD_DIR, "tests", "engine", "engine_probe.exe"), folder)
+        shutil.copy(os.path.join(BUILD_DIR, "tests", "engine", "fakes", "fake_engine_good.dll"),
+                    os.path.join(folder, "orvpdf.dll"))
+        completed = subprocess.run(
+            [WINE_RUN, TRIPLE, os.path.join(folder, "engine_probe.exe"), "run", "gs"],
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=1500,
+            env=dict(os.environ, FAKE_GS_OVERFLOW="1"))
+        output = (completed.stdout + completed.stderr).decode("latin-1")
+        self.assertEqual(1, completed.returncode, output)
+        self.assertIn("*** C stack overflow. Quiting...", output)
+        self.assertIn("status=1", output)
+        self.assertIn("library-held=0", output)
