@@ -228,12 +228,6 @@ class Bench:
         # The engine must have had the arguments native gs gets, but for the
         # file names and the definition of .setpdfwrite.
         arguments = [line.rstrip("\r") for line in re.findall(r"^argument=(.*)$", text, re.M)]
-        # The engine writes a new file beside the PDF ("~or....tmp"), which
-        # takes the PDF's name only after the run.
-        work_file = re.escape("-sOutputFile=" + windows_path(os.path.dirname(out)) + "\\") + \
-            r"~or[0-9A-Fa-f]+\.tmp"
-        arguments = ["-sOutputFile=" + windows_path(out) if re.fullmatch(work_file, argument)
-                     else argument for argument in arguments]
         leading = self.leading_arguments(windows_path(out))
         # The engine writes a new file beside the PDF, which replaces the PDF
         # only after a successful run.
