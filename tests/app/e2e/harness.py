@@ -180,9 +180,10 @@ def tool(*args, check=True):
     return completed.stdout.decode("latin-1")
 
 
-def pdf_info(path):
+def pdf_info(path, *options):
+    """pdfinfo's fields; options go before the path (-opw, -enc Latin1)."""
     info = {}
-    for line in tool("pdfinfo", "-isodates", path).splitlines():
+    for line in tool("pdfinfo", "-isodates", *options, path).splitlines():
         key, _, value = line.partition(":")
         info[key.strip()] = value.strip()
     return info

@@ -179,11 +179,7 @@ class DocumentInformationTest(ConversionCase):
             shown = tool("qpdf", "--password-mode=bytes", b"--password=" + password,
                          "--show-encryption", output)
             self.assertIn(f"Supplied password is {kind} password", shown)
-        info = {}
-        for line in tool("pdfinfo", "-enc", "Latin1", "-opw", b"d\xe9j\xe0 vu",
-                         output).splitlines():
-            key, _, value = line.partition(":")
-            info[key.strip()] = value.strip()
+        info = pdf_info(output, "-enc", "Latin1", "-opw", b"d\xe9j\xe0 vu")
         self.assertEqual("Caf\xe9 \\ cr\xe8me", info.get("Subject"))
         self.assertEqual("na\xefve, (r\xe9sum\xe9)", info.get("Keywords"))
 
