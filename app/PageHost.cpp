@@ -44,9 +44,25 @@ fw::CDialog& CPageHost::Page(int index) {
 }
 
 void CPageHost::ShowPage(int index) {
+    HWND shown = Page(index).m_hWnd;
+    HWND focus = ::GetFocus();
+    bool focusLeaves = false;
     for (int i = 0; i < PageCount; ++i) {
-        ::ShowWindow(Page(i).m_hWnd, i == index ? SW_SHOW : SW_HIDE);
+        HWND page = Page(i).m_hWnd;
+        if (i != index && focus && page && (focus == page || ::IsChild(page, focus))) focusLeaves = true;
     }
+    ::ShowWindow(shown, SW_SHOW);
+    // The focus moves while the old page is still visible, so any check its
+    // field makes on losing the focus happens where the user can see it.
+    if (focusLeaves && shown) {
+        HWND first = ::GetNextDlgTabItem(shown, nullptr, FALSE);
+        if (!first) first = ::GetWindow(shown, GW_CHILD);
+        if (first) ::SendMessageA(::GetParent(shown), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
+    for (int i = 0; i < PageCount; ++i) {
+        if (i != index) ::ShowWindow(Page(i).m_hWnd, SW_HIDE);
+    }
+    m_shown = index;
 }
 
 void CPageHost::SetUp(fw::CDialog& dialog) {

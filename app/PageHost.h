@@ -18,11 +18,16 @@ public:
     static constexpr int PageCount = 3;
     // Page i belongs to tab i: Optimization, Description, Security.
     fw::CDialog& Page(int index);
+    // Shows page `index` and hides the others. When the keyboard focus is in
+    // a page being hidden, it moves first to the first control of the page
+    // being shown, so nothing is typed into or checked on a hidden page.
     void ShowPage(int index);
+    int ShownPage() const { return m_shown; }
 
 private:
     // Destroyed in reverse: Security, Description, Optimization.
     CDialog1 m_optimization;
     CDialog2 m_description;
     CDialog3 m_security;
+    int m_shown = 0;
 };

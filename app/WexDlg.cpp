@@ -7,9 +7,11 @@
 #include "app/JobPreview.h"
 #include "app/OutputPath.h"
 #include "app/PostActionRunner.h"
+#include "app/PageSwitch.h"
 #include "app/PostActions.h"
 #include "app/ProcessContext.h"
 #include "app/SaveAsPath.h"
+#include "app/TabStripSetUp.h"
 #include "app/WebPage.h"
 #include "framework/FileDialog.h"
 #include "framework/Text.h"
@@ -33,6 +35,8 @@ const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_BROWSE, &CWexDlg::OnBrowse),
     fw::OnCommand<CWexDlg>(STN_CLICKED, IDC_BANNER, &CWexDlg::OnBannerClicked),
     fw::OnMessage<CWexDlg>(WM_SETCURSOR, &CWexDlg::OnSetCursor),
+    fw::OnNotify<CWexDlg>(static_cast<UINT>(NM_CLICK), IDC_TAB, &CWexDlg::OnTabClicked),
+    fw::OnNotify<CWexDlg>(TabSelChanged, IDC_TAB, &CWexDlg::OnTabSelChanged),
 };
 
 CWexDlg::CWexDlg()
@@ -116,9 +120,35 @@ void CWexDlg::LoadStartupSettings() {
     SetDlgItemText(IDC_SAVE_AS, ProposeSaveAsPath(folder, GetOutputNameFromCommandLine()));
 }
 
-// The option pages are created and placed below the tab strip here, once the
-// settings path is known, and the dialog is sized around them.
-void CWexDlg::SetUpPages() { m_pages.SetUp(*this); }
+// Binds control 1007 of the template to the strip object, once.
+void CWexDlg::DoDataExchange(fw::DataExchange& dx) {
+    if (!dx.saveAndValidate && !m_tab.GetSafeHwnd()) m_tab.SubclassDlgItem(IDC_TAB, m_hWnd);
+}
+
+// The strip gets its tabs, then the option pages are created and placed
+// below it, once the settings path is known, and the dialog is sized around
+// them.
+void CWexDlg::SetUpPages() {
+    SetUpTabStrip(m_tab);
+    m_pages.SetUp(*this);
+}
+
+LRESULT CWexDlg::OnTabClicked(NMHDR* header) {
+    ShowPageForStripNotice(header);
+    return 0;
+}
+
+// The second press of a double click selects without a click notification.
+LRESULT CWexDlg::OnTabSelChanged(NMHDR* header) {
+    ShowPageForStripNotice(header);
+    return 0;
+}
+
+void CWexDlg::ShowPageForStripNotice(const NMHDR* header) {
+    const auto* record = reinterpret_cast<const TabNotifyRecord*>(header);
+    m_pages.ShowPage(PageAfterStripNotice(static_cast<int>(record->hdr.code), record->item,
+                                          m_pages.ShownPage(), CPageHost::PageCount));
+}
 
 void CWexDlg::OnPostActionClicked(UINT id) {
     CheckRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO, static_cast<int>(id));

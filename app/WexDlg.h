@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/PageHost.h"
+#include "ui/CustomTabCtrl.h"
 #include "framework/Dialog.h"
 #include "framework/MessageMap.h"
 
@@ -13,6 +14,7 @@ public:
     ~CWexDlg() override;
 
     BOOL OnInitDialog() override;
+    void DoDataExchange(fw::DataExchange& dx) override;
 
 protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -25,6 +27,9 @@ private:
     void OnPostActionClicked(UINT id);
     void OnBrowse();
     void OnBannerClicked();
+    LRESULT OnTabClicked(NMHDR* header);
+    LRESULT OnTabSelChanged(NMHDR* header);
+    void ShowPageForStripNotice(const NMHDR* header);
     bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnPaint(WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -33,6 +38,8 @@ private:
     static const fw::MessageEntry<CWexDlg> kMessageMap[];
 
     HICON m_hIcon;
+    // The strip before the pages: they go first when the dialog does.
+    CCustomTabCtrl m_tab;
     CPageHost m_pages;
     std::string m_exeFolder;
     // True while the engine runs: the messages that the conversion pumps

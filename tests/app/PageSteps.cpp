@@ -171,6 +171,23 @@ bool RunInputStep(const std::string& name, const std::string& argument,
         TypeText(argument);
     } else if (name == "key") {
         if (!PressKeys(argument)) context.record("failed", "unknown key " + argument);
+    } else if (name == "shown") {
+        ::Sleep(300);
+        std::string shown;
+        for (int i = 0; i < kPageCount; ++i) {
+            if (::IsWindowVisible(PageWindow(context.dialog, i))) {
+                shown += (shown.empty() ? "" : ",") + std::to_string(i);
+            }
+        }
+        context.record("shown", shown.empty() ? "none" : shown);
+        return true;
+    } else if (name == "wait") {
+        // The test does its part (real mouse input, a screenshot) meanwhile.
+        context.record("wait", argument);
+        for (int i = 0; i < 600 && ::GetFileAttributesA(argument.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+            ::Sleep(100);
+        }
+        return true;
     } else if (name == "focus") {
         ::Sleep(300);
         context.record("focus", FocusedControl(context));
@@ -193,6 +210,7 @@ bool RunInputStep(const std::string& name, const std::string& argument,
 void RecordPagePlacement(HWND dialog,
                          const std::function<void(const std::string&, const std::string&)>& record) {
     record("dialog_rect", RectText(dialog));
+    record("strip_rect", RectText(::GetDlgItem(dialog, 1007)));
     for (int i = 0; i < kPageCount; ++i) {
         if (HWND page = PageWindow(dialog, i)) {
             record("page_rect_" + std::to_string(i), RectText(page));

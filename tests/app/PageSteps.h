@@ -9,6 +9,9 @@
 //   type:TEXT         TEXT typed on the keyboard into the focused control
 //   key:NAME          a key: tab, return, escape, space, home, end, delete,
 //                     backspace, with "shift+" or "ctrl+" in front as wanted
+//   shown             records the pages shown, as "1" (or "none")
+//   wait:PATH         records "wait=PATH" and waits up to a minute until the
+//                     file PATH exists, while the test acts from outside
 //   focus             records where the focus is, as "main:ID" or "N:ID"
 //   state:WHERE:ID    records the control's text, check state and whether
 //                     it is enabled, as "text|check|enabled"
@@ -29,8 +32,8 @@ namespace driver {
 bool RunInputStep(const std::string& name, const std::string& argument,
                   const StepContext& context);
 
-// Records where the dialog and its pages stand on the screen
-// ("dialog_rect", "page_rect_N" as left,top,right,bottom), which page is
+// Records where the dialog, its tab strip and its pages stand on the screen
+// ("dialog_rect", "strip_rect", "page_rect_N" as left,top,right,bottom), which page is
 // shown ("page_visible_N") and the border width ("border_width").
 void RecordPagePlacement(HWND dialog,
                          const std::function<void(const std::string&, const std::string&)>& record);

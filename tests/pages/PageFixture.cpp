@@ -4,6 +4,7 @@
 #include "framework/Wnd.h"
 #include "res/resource.h"
 #include "settings/Singleton.h"
+#include "ui/CustomTabCtrl.h"
 
 #include <windows.h>
 
@@ -98,6 +99,7 @@ void PagesTest::Open(const char* settings) {
         for (const char* c = settings; *c; ++c) text += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
         testing_support::WriteFileBytes(m_folder + "\\setting.ini", text);
     }
+    ASSERT_TRUE(CCustomTabCtrl::RegisterWindowClass());  // the template's strip
     m_dialog = std::make_unique<fw::CDialog>(IDD_ORVPDF_DIALOG);
     ASSERT_TRUE(m_dialog->Create(nullptr));
     m_pages = std::make_unique<CPageHost>();

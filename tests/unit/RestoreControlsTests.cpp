@@ -4,6 +4,7 @@
 #include "res/resource.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
+#include "ui/CustomTabCtrl.h"
 
 #include <windows.h>
 
@@ -19,6 +20,7 @@ class MainDialogControls : public testing::Test {
 protected:
     void SetUp() override {
         CSingleton::GetInstance().SetFolder(testing_support::MakeEmptyDir("restore"));
+        ASSERT_TRUE(CCustomTabCtrl::RegisterWindowClass());  // the template's strip
         dialog_ = ::CreateDialogParamA(::GetModuleHandleA(nullptr),
                                        MAKEINTRESOURCEA(IDD_ORVPDF_DIALOG), nullptr,
                                        PlainDialogProc, 0);

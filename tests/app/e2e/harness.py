@@ -3,6 +3,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 BUILD_DIR = os.environ.get("ORV_BUILD_DIR", "")
@@ -50,9 +51,11 @@ class AppFolder:
 
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
             env=(), timeout=180, retry_folder=None, watch_windows=False, steps=(),
-            locked_roots=(), progress=None, progress_go=None, exit_after_box=False):
+            locked_roots=(), progress=None, progress_go=None, exit_after_box=False,
+            on_wait=None):
         """Runs the application through the driver; returns the report as a
-        dict (repeated keys collect into lists under key + 's')."""
+        dict (repeated keys collect into lists under key + 's'). At each
+        "wait:NAME" step on_wait(NAME) runs while the driver waits."""
         report = self.file("report.txt")
         output = self.file("output.txt")
         args = [WINE_RUN, TRIPLE, os.path.join(BUILD_DIR, "tests", "app", "app_driver.exe"),
@@ -73,7 +76,10 @@ class AppFolder:
             args += ["--click", str(control_id)]
         if retry_folder:
             args += ["--retry-after-box", windows_path(retry_folder)]
+        waits = [step.partition(":")[2] for step in steps if step.startswith("wait:")]
         for step in steps:
+            if step.startswith("wait:"):
+                step = "wait:" + windows_path(self.file(step[5:] + ".done"))
             args += ["--step", step]
         for root in locked_roots:
             args += ["--lock-key", root]
@@ -87,10 +93,25 @@ class AppFolder:
             args += ["--progress-go", windows_path(progress_go)]
         if exit_after_box:
             args.append("--exit-after-box")
-        completed = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True,
-                                   timeout=timeout + 120)
-        if completed.returncode != 0:
-            raise AssertionError("driver failed: " + completed.stderr.decode(errors="replace"))
+        for name in waits:
+            if os.path.exists(self.file(name + ".done")):
+                os.remove(self.file(name + ".done"))
+        if os.path.exists(report):
+            os.remove(report)
+        # Output through files: Wine's background processes may outlive the
+        # driver and would hold pipes open.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            driver = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            for name in waits:
+                self.wait_for_report_line(report, ".wait=" + windows_path(self.file(name + ".done")),
+                                          driver, timeout)
+                if on_wait:
+                    on_wait(name)
+                open(self.file(name + ".done"), "wb").close()
+            returncode = driver.wait(timeout=timeout + 120)
+            err.seek(0)
+            if returncode != 0:
+                raise AssertionError("driver failed: " + err.read().decode(errors="replace"))
         result = {"messageboxs": [], "windows": [], "progress_samples": []}
         with open(report, "rb") as f:
             for line in f.read().decode("latin-1").splitlines():
@@ -104,6 +125,20 @@ class AppFolder:
             with open(output, "rb") as f:
                 result["output"] = f.read().decode("latin-1")
         return result
+
+
+    @staticmethod
+    def wait_for_report_line(report, ending, driver, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if os.path.exists(report):
+                with open(report, "rb") as f:
+                    if any(line.endswith(ending) for line in f.read().decode("latin-1").splitlines()):
+                        return
+            if driver.poll() is not None:
+                raise AssertionError("the driver ended before " + ending)
+            time.sleep(0.1)
+        raise AssertionError("no report line " + ending)
 
 
 def ini_value(text, section, key):
@@ -130,14 +165,18 @@ def wine_reg(*args):
     """Runs Wine's reg.exe in the test prefix (reg add/delete ... /f)."""
     env = dict(os.environ, WINEDEBUG="-all")
     # A busy machine has been seen to fail a first call; one more is made.
+    # Output goes to a file: a Wine server that reg starts would otherwise
+    # hold a pipe open until it exits.
     for _ in range(2):
-        completed = subprocess.run([WINE64, "reg", *args], env=env, capture_output=True,
-                                   timeout=120)
+        with tempfile.TemporaryFile() as output:
+            completed = subprocess.run([WINE64, "reg", *args], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=output, stderr=subprocess.STDOUT, timeout=120)
+            output.seek(0)
+            text = output.read()
         if completed.returncode == 0:
             return
-    if completed.returncode != 0:
-        raise AssertionError(f"reg {' '.join(args)} failed ({completed.returncode}): "
-                             + (completed.stdout + completed.stderr).decode(errors="replace"))
+    raise AssertionError(f"reg {' '.join(args)} failed ({completed.returncode}): "
+                         + text.decode(errors="replace"))
 
 
 def wine_reg_value(key, name=None):
