@@ -22,16 +22,18 @@ constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
-LOGFONTA DefaultTabFont() {
+LOGFONTA TabFontOf(int height, const char* face) {
     LOGFONTA font{};
-    font.lfHeight = 12;
+    font.lfHeight = height;
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_STRING_PRECIS;
     font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
-    lstrcpynA(font.lfFaceName, "Microsoft Sans Serif", LF_FACESIZE);
+    lstrcpynA(font.lfFaceName, face, LF_FACESIZE);  // a longer face name is cut
     return font;
 }
+
+LOGFONTA DefaultTabFont() { return TabFontOf(12, "Microsoft Sans Serif"); }
 
 bool CCustomTabCtrl::RegisterWindowClass() {
     WNDCLASSEXA existing{};

@@ -135,5 +135,8 @@ private:
     std::vector<std::unique_ptr<CCustomTabCtrlItem>> m_items;
 };
 
+// A label font of the given height and face, regular weight, default
+// character set, string output and character clipping precision.
+LOGFONTA TabFontOf(int height, const char* face);
 // The label font the control starts with.
 LOGFONTA DefaultTabFont();
