@@ -44,8 +44,8 @@ def glyph(blank_frame):
         return MAGENTA
     return 32, 7, pixel
 
-for name, spec in [("spin-left.bmp", frames(True, BORDER_LEFT, LEFT)),
+for name, picture in [("spin-left.bmp", frames(True, BORDER_LEFT, LEFT)),
                    ("spin-right.bmp", frames(False, BORDER_RIGHT, RIGHT)),
                    ("glyph.bmp", glyph(-1)),
                    ("glyph-blank.bmp", glyph(2))]:
-    bmp(name, *spec)
+    bmp(name, *picture)
