@@ -11,7 +11,7 @@ from harness import AppFolder, AppTestCase, REAL_ENGINE, TEST_DIR, pdf_info, win
 from large_job import write_large_job
 
 DO_NOTHING, SAVE_AS = 1001, 1005
-PAGES = 4000
+PAGES = 12000
 CANCELLED_BOX = "ORV PDF Creator|Creating the PDF was cancelled. Nothing was saved."
 
 
