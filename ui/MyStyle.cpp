@@ -1,6 +1,6 @@
 #include "ui/MyStyle.h"
 
-#include "framework/Gdi.h"
+#include "framework/GdiScope.h"
 
 CMyStyle::CMyStyle() : m_brush(::CreateSolidBrush(RGB(255, 255, 255))) {}
 
@@ -28,7 +28,7 @@ void CMyStyle::PaintPage(HWND page) const {
 
 void CMyStyle::DrawPageFrame(const RECT& rect, HDC dc) {
     fw::GdiObject<HPEN> pen(::CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));
-    fw::SelectedObject selected(dc, pen.Get());
+    fw::Selection selected(dc, pen.Get());
     ::MoveToEx(dc, rect.left, rect.top, nullptr);
     ::LineTo(dc, rect.left, rect.bottom);
     ::LineTo(dc, rect.right, rect.bottom);
