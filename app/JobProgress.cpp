@@ -27,17 +27,26 @@ void DscPageCounter::EndLine() {
 }
 
 void DscPageCounter::Feed(const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\n') {
-            // The LF of a CR LF pair ended nothing: the CR did.
-            if (!m_lastWasCr) EndLine();
-        } else if (c == '\r') {
-            EndLine();
-        } else if (m_lineStart.size() < kKeptLineStart) {
-            m_lineStart += c;
+    // Runs while the engine waits: whole stretches between line ends are
+    // taken at once, and of each line only its start is copied.
+    const char* next = data;
+    const char* const end = data + size;
+    while (next < end) {
+        const char* lineEnd = next;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+        if (lineEnd != next) {
+            const size_t kept = m_lineStart.size();
+            if (kept < kKeptLineStart) {
+                const size_t length = static_cast<size_t>(lineEnd - next);
+                m_lineStart.append(next, length < kKeptLineStart - kept ? length : kKeptLineStart - kept);
+            }
+            m_lastWasCr = false;
         }
-        m_lastWasCr = c == '\r';
+        if (lineEnd == end) break;
+        // The LF of a CR LF pair ended nothing: the CR did.
+        if (*lineEnd == '\r' || !m_lastWasCr) EndLine();
+        m_lastWasCr = *lineEnd == '\r';
+        next = lineEnd + 1;
     }
 }
 

@@ -6,7 +6,11 @@
 //                                         the same with the dialog's progress
 //                                         handler on the engine's poll callback
 //                                         (window after half a second, figures,
-//                                         message pump), to time what it costs
+//                                         message pump), to time what it costs;
+//                                         a plain window stands in for the main
+//                                         dialog, which is up in the application
+//                                         and owns the progress window, so the
+//                                         process's first window is not timed
 //   progress_window      1 when the progress window was shown
 //   progress_polls       calls of the engine's poll callback
 //   progress_callback_s  time spent inside them
@@ -32,12 +36,14 @@
 #include "app/ConversionProgress.h"
 #include "app/JobInput.h"
 #include "framework/Text.h"
+#include "framework/Wnd.h"
 #include "settings/Singleton.h"
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +167,23 @@ private:
     long long slowTicks_ = 0;
 };
 
+// A shown top-level window in place of the application's main dialog.
+struct StandInMainWindow {
+    StandInMainWindow()
+        : window(::CreateWindowExA(0, "STATIC", "ORV PDF Creator", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   40, 40, 480, 360, nullptr, nullptr, nullptr, nullptr)) {
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+    }
+    ~StandInMainWindow() {
+        if (window.m_hWnd) ::DestroyWindow(window.m_hWnd);
+    }
+    StandInMainWindow(const StandInMainWindow&) = delete;
+    StandInMainWindow& operator=(const StandInMainWindow&) = delete;
+
+    fw::CWnd window;
+};
+
 std::string ExecutableFolder() {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
@@ -187,10 +210,12 @@ int main(int argc, char** argv) {
     CaptureJobInput();
     CSingleton::GetInstance().SetFolder(ExecutableFolder());
 
+    std::unique_ptr<StandInMainWindow> mainWindow;
+    if (withProgress) mainWindow = std::make_unique<StandInMainWindow>();
+
     PhaseTimer timer(clock);
     EngineOutcome outcome;
-    // No main dialog here: the progress window has no owner.
-    CConversionProgress progress(nullptr);
+    CConversionProgress progress(mainWindow ? &mainWindow->window : nullptr);
     TimedPoll timedProgress(progress);
     if (!ConvertJob(outputPath, outcome, &timer, withProgress ? &timedProgress : nullptr)) {
         std::fprintf(stderr, "bench_convert: cannot make the spool file\n");

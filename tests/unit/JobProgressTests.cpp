@@ -39,6 +39,11 @@ TEST(DscPageCounter, LineEndsKeywordsAndTheHeadersCount) {
         {"%%Page: 1 1\n  %%Page: 2 2\n(%%Page: 3 3) show\n%%Page: 4 4", 1, 0},
         {"%%Pages: 9\n%%EndComments\n%%Pages: 5\n", 0, 9},
         {"%%PageBoundingBox: 0 0 10 10\n%%PageOrder: Ascend\n", 0, 0},
+        // Lines longer than the start kept of them, and an LF CR pair, which
+        // ends two lines.
+        {"%%Page: 1 1 and a comment well past the first thirty-two bytes\n"
+         "0 0 moveto (a line of text that mentions %%Page: 9 9 late) show\n%%Page: 2 2\n", 2, 0},
+        {"%%Page: 1 1\n\r%%Page: 2 2\r\n\r\n%%Page: 3 3\n", 3, 0},
         {"", 0, 0},
     };
     for (const auto& c : cases) {
