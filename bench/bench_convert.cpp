@@ -16,6 +16,9 @@
 //   progress_callback_s  time spent inside them
 //   progress_slow_polls, progress_slow_s  the calls of 1 ms or more, and their time
 //   bench_convert --noop                  only start and report (Wine start-up cost)
+//   bench_convert --dialog                a dialog with the application's title and
+//                                         an Exit button, nothing else: what any
+//                                         program with a window pays under Wine
 //
 // setting.ini and orvpdf.dll are looked for beside this program, as the
 // application does. Results go to standard output as "key=value" lines:
@@ -184,6 +187,58 @@ struct StandInMainWindow {
     fw::CWnd window;
 };
 
+// The driver finds the application's dialog by this title.
+constexpr wchar_t kBareDialogTitle[] = L"Freeware ORV PDF Creator 4.0";
+constexpr wchar_t kBareButton[] = L"Exit";
+
+INT_PTR CALLBACK BareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// Appends a wide string with its terminator to a dialog template.
+void AppendText(std::vector<WORD>& words, const wchar_t* text) {
+    for (; *text; ++text) words.push_back(static_cast<WORD>(*text));
+    words.push_back(0);
+}
+
+int ShowBareDialog() {
+    // An in-memory template: the dialog (no menu, standard class, title),
+    // then its one item, which starts on a DWORD boundary.
+    std::vector<WORD> words;
+    DLGTEMPLATE dialog = {};
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
+    dialog.cdit = 1;
+    dialog.cx = 200;
+    dialog.cy = 80;
+    const WORD* raw = reinterpret_cast<const WORD*>(&dialog);
+    words.assign(raw, raw + sizeof(dialog) / sizeof(WORD));
+    words.push_back(0);
+    words.push_back(0);
+    AppendText(words, kBareDialogTitle);
+    if (words.size() % 2) words.push_back(0);
+    DLGITEMTEMPLATE item = {};
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
+    item.x = 75;
+    item.y = 50;
+    item.cx = 50;
+    item.cy = 14;
+    item.id = IDCANCEL;
+    raw = reinterpret_cast<const WORD*>(&item);
+    words.insert(words.end(), raw, raw + sizeof(item) / sizeof(WORD));
+    words.push_back(0xFFFF);
+    words.push_back(0x0080);  // the button class
+    AppendText(words, kBareButton);
+    words.push_back(0);  // no creation data
+    const INT_PTR result = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr),
+                                                     reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                                                     nullptr, BareDialogProc, 0);
+    return result == 0 ? 0 : 1;
+}
+
 std::string ExecutableFolder() {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
@@ -198,6 +253,7 @@ int main(int argc, char** argv) {
         Line("main_s", clock.Total());
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--dialog") == 0) return ShowBareDialog();
     const bool withProgress = argc == 3 && std::strcmp(argv[1], "--progress") == 0;
     if (argc != 2 && !withProgress) {
         std::fprintf(stderr, "usage: bench_convert [--progress] OUTPUT.pdf < job.ps | "

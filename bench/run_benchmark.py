@@ -267,6 +267,19 @@ class Bench:
             raise Failure(f"bare process run went wrong: {fields}")
         return {"ended_s": float(fields["ended_ms"]) / 1000}
 
+    def bare_dialog(self, job):
+        report = os.path.join(self.work, "out", "report-bare-dialog.txt")
+        self.wine(self.driver, ["--app", windows_path(self.bench_exe), "--cmdline", "--dialog",
+                                "--report", windows_path(report), "--exit",
+                                "--timeout", str(self.o.timeout)])
+        with open(report, encoding="latin-1") as f:
+            fields = dict(line.partition("=")[::2] for line in f.read().splitlines())
+        if fields.get("dialog") != "found" or fields.get("finished") != "1" or \
+                fields.get("exit_code") != "0":
+            raise Failure(f"bare dialog run went wrong: {fields}")
+        return {"dialog_shown_s": float(fields["dialog_shown_ms"]) / 1000,
+                "ended_s": float(fields["ended_ms"]) / 1000}
+
     # ------------------------------------------------------------ rounds ---
 
     # Wine's server, and with it the system processes (services, devices,
@@ -303,7 +316,7 @@ class Bench:
     def measure(self, job):
         kinds = [("native", self.native), ("app", self.app), ("startup", self.startup),
                  ("bench", self.bench), ("progress", self.progress), ("noop", self.noop),
-                 ("bare", self.bare),
+                 ("bare", self.bare), ("bare_dialog", self.bare_dialog),
                  ("app_cold", self.cold(self.app)), ("startup_cold", self.cold(self.startup))]
         runs = {kind: [] for kind, _ in kinds}
         for round_number in range(1, self.o.rounds + 1):
@@ -402,6 +415,12 @@ def print_report(small, large, options, versions):
         "{:.3f}")
     row("  orvpdf.exe: shown, closed with Exit, ended", "startup.ended_s", "{:.3f}")
     row("    beyond a bare process", lambda s: s["startup.ended_s"] - s["bare.ended_s"],
+        "{:.3f}")
+    row("  a bare dialog (title, one button): shown", "bare_dialog.dialog_shown_s", "{:.3f}")
+    row("    shown, closed with Exit, ended", "bare_dialog.ended_s", "{:.3f}")
+    row("  orvpdf.exe beyond the bare dialog: shown", lambda s: s["startup.dialog_shown_s"]
+        - s["bare_dialog.dialog_shown_s"], "{:.3f}")
+    row("    shown, closed, ended", lambda s: s["startup.ended_s"] - s["bare_dialog.ended_s"],
         "{:.3f}")
     row("  ratio without the start-up", lambda s: (s["app.seconds"] - s["startup.seconds"])
         / s["native.seconds"], "{:.2f}x")
