@@ -49,7 +49,12 @@ freetype_versions=(2.12.1+dfsg-5+deb12u4 "")
 # instrumented engine runs under Wine over print jobs typeset from manual
 # pages that the benchmark's job does not use (sections 5 and 7 of these
 # packages); its profile then steers the real build.
-engine_cflags="-O2"
+# configure adds -fno-builtin; under Wine every memcpy, memset and strlen so
+# becomes a call into msvcrt.dll, so the compiler's own versions are allowed
+# back for the calls it can inline. Link-time optimisation inlines across the
+# engine's own files (the interpreter, the graphics library, the devices)
+# and is given the build's jobs for its final step.
+engine_cflags="-O2 -fbuiltin -flto=$jobs"
 training_packages=(groff groff-base dpkg-dev cmake-data git-man)
 training_sections=(5 7)
 training_pages=150
@@ -336,7 +341,7 @@ configure_engine() {
   (cd "$gs" && ./configure --host="$host" --build="$build_triplet" CCAUX=gcc \
     CFLAGS="$engine_cflags $host_cflags $1 -D_Windows -DCHECK_INTERRUPTS" \
     CPPFLAGS="-I$prefix/include" \
-    LDFLAGS="-static $host_ldflags $1 -L$prefix/lib" \
+    LDFLAGS="-static $engine_cflags $host_cflags $host_ldflags $1 -L$prefix/lib" \
     PKG_CONFIG="pkg-config --static" \
     --with-drivers=pdfwrite,ps2write,eps2write,display \
     --enable-compile-inits \
