@@ -20,6 +20,8 @@ private:
     // The start of the current line, enough to tell its keyword and number;
     // the rest of a longer line is not kept.
     std::string m_lineStart;
+    bool m_inLine = false;    // a byte of the current line has been seen
+    bool m_keepLine = false;  // and it was '%', so the line may be a comment
     bool m_lastWasCr = false;
     bool m_inHeader = true;
     int m_pages = 0;

@@ -44,6 +44,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <x86intrin.h>
 
 #include <cstdio>
 #include <memory>
@@ -131,43 +132,55 @@ private:
 
 // Passes the engine's polls on to the dialog's progress handler and adds up
 // the time spent inside it: the callback's own cost, which the whole
-// engine's time on a shared machine varies too much to show.
+// engine's time on a shared machine varies too much to show. The clock is
+// the processor's time-stamp counter: QueryPerformanceCounter costs about
+// 0.1 us under Wine, as much as the tens of thousands of polls that return
+// at once together.
 class TimedPoll : public EnginePollHandler {
 public:
-    explicit TimedPoll(EnginePollHandler& inner) : inner_(inner) {
-        ::QueryPerformanceFrequency(&frequency_);
-    }
+    explicit TimedPoll(EnginePollHandler& inner)
+        : inner_(inner), stampsPerSecond_(MeasureStampsPerSecond()) {}
     bool OnEnginePoll() noexcept override {
-        LARGE_INTEGER before, after;
-        ::QueryPerformanceCounter(&before);
+        const unsigned long long before = __rdtsc();
         const bool stop = inner_.OnEnginePoll();
-        ::QueryPerformanceCounter(&after);
-        const long long ticks = after.QuadPart - before.QuadPart;
+        const unsigned long long ticks = __rdtsc() - before;
         ticks_ += ticks;
         ++polls;
         // The calls that did work (a pump of the messages, new figures)
-        // against the many that return at once.
-        if (ticks * 1000 >= frequency_.QuadPart) {
+        // against the many that return at once: 1 ms or more.
+        if (static_cast<double>(ticks) >= stampsPerSecond_ / 1000) {
             ++slowPolls;
             slowTicks_ += ticks;
         }
         return stop;
     }
-    double Seconds() const { return ToSeconds(ticks_); }
-    double SlowSeconds() const { return ToSeconds(slowTicks_); }
+    double Seconds() const { return static_cast<double>(ticks_) / stampsPerSecond_; }
+    double SlowSeconds() const { return static_cast<double>(slowTicks_) / stampsPerSecond_; }
 
     unsigned long long polls = 0;
     unsigned long long slowPolls = 0;
 
 private:
-    double ToSeconds(long long ticks) const {
-        return static_cast<double>(ticks) / static_cast<double>(frequency_.QuadPart);
+    // The counter's rate against the performance counter, over 50 ms: the
+    // result is good to a fraction of a per cent.
+    static double MeasureStampsPerSecond() {
+        LARGE_INTEGER frequency, start, now;
+        ::QueryPerformanceFrequency(&frequency);
+        ::QueryPerformanceCounter(&start);
+        const unsigned long long firstStamp = __rdtsc();
+        const long long span = frequency.QuadPart / 20;
+        do {
+            ::QueryPerformanceCounter(&now);
+        } while (now.QuadPart - start.QuadPart < span);
+        const double seconds = static_cast<double>(now.QuadPart - start.QuadPart) /
+                               static_cast<double>(frequency.QuadPart);
+        return static_cast<double>(__rdtsc() - firstStamp) / seconds;
     }
 
     EnginePollHandler& inner_;
-    LARGE_INTEGER frequency_;
-    long long ticks_ = 0;
-    long long slowTicks_ = 0;
+    const double stampsPerSecond_;
+    unsigned long long ticks_ = 0;
+    unsigned long long slowTicks_ = 0;
 };
 
 // A shown top-level window in place of the application's main dialog.

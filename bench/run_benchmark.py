@@ -444,6 +444,7 @@ def print_report(small, large, options, versions):
         lambda s: s["progress.engine_cpu_s"] / s["bench.engine_cpu_s"] - 1, "{:+.1%}")
     row("  engine's calls of the callback", "progress.progress_polls", "{:,.0f}")
     row("  time inside the callback (s)", "progress.progress_callback_s", "{:.3f}")
+    row("    of which calls of 1 ms or more (s)", "progress.progress_slow_s", "{:.3f}")
     row("  time inside the callback / engine", lambda s: s["progress.progress_callback_s"]
         / s["progress.engine_s"], "{:.2%}")
     row("front end (spool + rewrite) (s)", "bench.front_s", "{:.3f}")
@@ -489,6 +490,9 @@ def print_report(small, large, options, versions):
     inside = large["progress.progress_callback_s"] / large["progress.engine_s"]
     print(f"  progress callback <= 1 %:        {inside:.2%} {verdict(inside <= 0.01)}"
           f" of the engine's time spent inside the callback")
+    inside_app = large["progress.progress_callback_s"] / large["app.seconds"]
+    print(f"                                   {inside_app:.2%} of the conversion end to end"
+          f" (app, Wine running)")
     print(f"                                   {cost:+.1%} engine time, {cost_cpu:+.1%}"
           f" processor time, with against without (medians; noisy on a shared machine)")
     print(f"  memory flat in job size (at most +10 % from {small['job']['pages']} to "

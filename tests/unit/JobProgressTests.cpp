@@ -44,6 +44,8 @@ TEST(DscPageCounter, LineEndsKeywordsAndTheHeadersCount) {
         {"%%Page: 1 1 and a comment well past the first thirty-two bytes\n"
          "0 0 moveto (a line of text that mentions %%Page: 9 9 late) show\n%%Page: 2 2\n", 2, 0},
         {"%%Page: 1 1\n\r%%Page: 2 2\r\n\r\n%%Page: 3 3\n", 3, 0},
+        // Binary data: bytes one bit away from CR and LF are no line ends.
+        {"%%Page: 1 1\n\x8a\x8d\x0b\x0e\x8a\x8a\x8a\x8a\x0c\x09%%Page: 9 9\n%%Page: 2 2\n", 2, 0},
         {"", 0, 0},
     };
     for (const auto& c : cases) {
