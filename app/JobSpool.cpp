@@ -20,9 +20,13 @@ bool CJobSpool::MakeFile() {
 
 void CJobSpool::WritePending() {
     if (m_pending.empty()) return;
-    // A write that failed may have left part of the piece behind.
-    m_file.SetLength(m_written);
+    // A write that failed may have left part of the piece behind: the file
+    // is cut back to what is known to be written. Only then: under Wine every
+    // cut is a call to the server, thousands of them on a large job.
+    if (m_writeFailed) m_file.SetLength(m_written);
+    m_writeFailed = true;
     m_file.Write(m_pending.data(), m_pending.size());
+    m_writeFailed = false;
     m_written += m_pending.size();
     m_pending.clear();
 }

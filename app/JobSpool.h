@@ -41,6 +41,7 @@ private:
     std::string m_path;
     std::string m_pending;  // read, not yet known to be written
     unsigned long long m_written = 0;
+    bool m_writeFailed = false;  // the last write threw; the file's end is unknown
     bool m_complete = false;
 };
 
