@@ -10,23 +10,77 @@
 # and mount namespace where the kernel offers one (Linux 6.7 and later), so
 # the machine's registrations are never touched; else on the machine's
 # binfmt_misc, removed again when the run ends. --emulate takes that path on
-# a kernel that runs 32-bit code too. The Wine prefix is made once per run:
-# emulated, each Wine start costs minutes.
+# a kernel that runs 32-bit code too.
+#
+# Emulated, only our own 32-bit programs go through qemu: the Wine prefix is
+# a 64-bit one made by the 64-bit loader (its services are native 64-bit
+# processes; only the 32-bit half of its set-up is emulated), and the window
+# driver is the x86_64 build's, driving the 32-bit application's windows.
+# Each emulated Wine start still costs a minute or more (measured on qemu
+# 7.2: Wine's reservation of the 32-bit address space, tens of thousands of
+# mmap calls that qemu answers elsewhere), so the prefix is made once.
+#
+# Known faults of qemu-user 7.2 (Debian 12), measured: a signal that reaches
+# a 32-bit Wine process while the engine's GUI thread runs can leave the main
+# thread on that thread's server pipes, so it waits for ever (the progress
+# window's GetFileInformationByHandle ends in a system APC and a SIGUSR1):
+# such a case fails at its limit. The engine's stack overflow never reaches
+# Wine's handler ("qemu: uncaught target signal 11"): emulated, that case is
+# reported as not run, with qemu's message, never as passed.
+#
+# The whole run has one budget (ORV_SMOKE_BUDGET seconds; 1500 emulated, 600
+# native): a stage that runs out of it ends the run with a message naming
+# that stage, never a hang.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 emulate=0
 [ "${1:-}" = "--emulate" ] && emulate=1
 "$root/scripts/kernel-runs-i686.sh" || emulate=1
 
-tree="$root/build/i686"
-"$root/scripts/build.sh" --no-tests >/dev/null
-cmake --build "$tree" --target app_driver engine_probe fake_engine_good >&2
+start=$(date +%s)
+if [ "$emulate" = 1 ]; then budget=${ORV_SMOKE_BUDGET:-1500}; else budget=${ORV_SMOKE_BUDGET:-600}; fi
+deadline=$(( start + budget ))
+# Each case at most this long, so that one stuck case leaves time for the
+# others (emulated, a case takes about 90 s: a minute and more of that is
+# the Wine start).
+export ORV_SMOKE_CASE_LIMIT=${ORV_SMOKE_CASE_LIMIT:-300}
 
+tree="$root/build/i686"
 runs="$tree/smoke"
 rm -rf "$runs"
 mkdir -p "$runs"
+stage_file="$runs/stage"
+export ORV_SMOKE_STAGE_FILE="$stage_file" ORV_SMOKE_DEADLINE="$deadline" ORV_SMOKE_START="$start"
+# stage NAME: what the run does now, for the message when the budget ends.
+stage() {
+  echo "$1" >"$ORV_SMOKE_STAGE_FILE"
+  echo "smoke: [$(( $(date +%s) - ORV_SMOKE_START )) s] $1"
+}
+export -f stage
+
+stage "building"
+"$root/scripts/build.sh" --no-tests >/dev/null
+cmake --build "$tree" --target app_driver engine_probe fake_engine_good >&2
+
 export WINEPREFIX="$runs/wineprefix" ORV_BUILD_DIR="$tree" ORV_TRIPLE=i686-w64-mingw32 \
   ORV_SOURCE_DIR="$root" ORV_TEST_DIR_UNIX="$runs/cases"
+prefix_triple=i686-w64-mingw32
+if [ "$emulate" = 1 ]; then
+  # The x86_64 driver: only its own target, never that tree's engine. Where
+  # the tests run the x86_64 build it is configured and built already.
+  driver_tree="$root/build/x86_64"
+  if [ ! -f "$driver_tree/build.ninja" ]; then
+    cmake -G Ninja -S "$root" -B "$driver_tree" \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+      -DORV_BUILD_TESTS=ON >"$root/build/configure-x86_64.log" 2>&1 ||
+      { cat "$root/build/configure-x86_64.log" >&2; exit 1; }
+  fi
+  cmake --build "$driver_tree" --target app_driver >&2
+  export ORV_DRIVER="$driver_tree/tests/app/app_driver.exe" ORV_DRIVER_TRIPLE=x86_64-w64-mingw32
+  prefix_triple=x86_64-w64-mingw32
+  export ORV_SMOKE_EMULATED=1
+fi
+export ORV_SMOKE_PREFIX_TRIPLE="$prefix_triple"
 
 # The registration: any i386 ELF file runs through qemu-i386 (F: the
 # interpreter is opened now, so it is found from any mount namespace).
@@ -37,16 +91,27 @@ entry=orvpdf-smoke-qemu-i386
 registration=":$entry:M::$magic:$mask:$qemu:F"
 
 smoke() {
-  "$root/scripts/wine-prefix.sh" "$WINEPREFIX" i686-w64-mingw32 >/dev/null
+  stage "making the Wine prefix ($ORV_SMOKE_PREFIX_TRIPLE)"
+  "$root/scripts/wine-prefix.sh" "$WINEPREFIX" "$ORV_SMOKE_PREFIX_TRIPLE" >/dev/null
+  stage "running the cases"
   cd "$root/tests/app/e2e"
   xvfb-run -a -s "-screen 0 1280x1024x24" python3 -m unittest -v smoke_i686
 }
 
-start=$(date +%s)
+# bounded COMMAND...: the command within what is left of the budget. timeout
+# runs it in a process group of its own and ends the whole group.
+bounded() {
+  local left=$(( deadline - $(date +%s) ))
+  [ "$left" -gt 0 ] || left=1
+  timeout --kill-after=20 "$left" "$@"
+}
+
 status=0
 if [ "$emulate" = 0 ]; then
   echo "smoke: the kernel runs 32-bit code; the i686 pair runs natively"
-  smoke || status=$?
+  export -f smoke
+  export root
+  bounded bash -c smoke || status=$?
 else
   [ -x "$qemu" ] || { echo "smoke: $qemu is missing (scripts/setup.sh installs it)" >&2; exit 1; }
   export ORV_SMOKE_REGISTRATION="$registration"
@@ -54,9 +119,11 @@ else
   export root
   private='mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
     echo "$ORV_SMOKE_REGISTRATION" >/proc/sys/fs/binfmt_misc/register'
+  # Emulated programs are CPU-heavy and nothing waits on them interactively.
   if unshare --user --map-root-user --mount sh -c "$private" 2>/dev/null; then
     echo "smoke: 32-bit code runs through qemu-i386, registered in a private binfmt_misc"
-    unshare --user --map-root-user --mount bash -c "$private && smoke" || status=$?
+    bounded nice -n 10 unshare --user --map-root-user --mount bash -c "$private && smoke" ||
+      status=$?
   else
     echo "smoke: 32-bit code runs through qemu-i386, registered on the machine for this run"
     binfmt=/proc/sys/fs/binfmt_misc
@@ -68,11 +135,17 @@ else
     }
     trap restore EXIT
     echo "$registration" >"$binfmt/register"
-    smoke || status=$?
+    bounded nice -n 10 bash -c smoke || status=$?
   fi
 fi
 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+  echo "smoke: FAILED: the run's budget of $budget s ran out while $(cat "$stage_file")" \
+    "(ORV_SMOKE_BUDGET sets it)" >&2
+fi
 mode=$([ "$emulate" = 1 ] && echo "emulated (qemu-i386)" || echo "native")
+skipped=
+[ ! -s "$runs/skipped" ] || skipped=" (NOT RUN: $(tr '\n' ' ' <"$runs/skipped"))"
 echo "smoke: i686 pair, $mode, $([ "$status" = 0 ] && echo passed || echo FAILED)" \
-  "in $(( $(date +%s) - start )) s on $(uname -m) $(uname -r)"
+  "in $(( $(date +%s) - start )) s on $(uname -m) $(uname -r)$skipped"
 exit "$status"

@@ -11,6 +11,11 @@ SOURCE_DIR = os.environ.get("ORV_SOURCE_DIR", os.path.abspath("../../.."))
 TEST_DIR = os.environ.get("ORV_TEST_DIR_UNIX", "/tmp/orv-e2e")
 TRIPLE = os.environ.get("ORV_TRIPLE", "x86_64-w64-mingw32")
 WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run.sh")
+# The window driver: the tree's own, unless another is named (the emulated
+# 32-bit smoke run drives the i686 application with the x86_64 driver, so
+# that only the application itself runs through the emulator).
+DRIVER = os.environ.get("ORV_DRIVER") or os.path.join(BUILD_DIR, "tests", "app", "app_driver.exe")
+DRIVER_TRIPLE = os.environ.get("ORV_DRIVER_TRIPLE") or TRIPLE
 
 DIALOG_TITLE = "Freeware ORV PDF Creator 4.0"
 
@@ -58,7 +63,7 @@ class AppFolder:
         "wait:NAME" step on_wait(NAME) runs while the driver waits."""
         report = self.file("report.txt")
         output = self.file("output.txt")
-        args = [WINE_RUN, TRIPLE, os.path.join(BUILD_DIR, "tests", "app", "app_driver.exe"),
+        args = [WINE_RUN, DRIVER_TRIPLE, DRIVER,
                 "--app", windows_path(self.exe), "--report", windows_path(report),
                 "--output", windows_path(output), "--timeout", str(timeout)]
         if cmdline:

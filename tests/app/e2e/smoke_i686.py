@@ -6,11 +6,18 @@ prefix and, where the kernel cannot run 32-bit code, the emulation."""
 import os
 import shutil
 import subprocess
+import time
 
 from harness import (AppFolder, AppTestCase, BUILD_DIR, REAL_ENGINE, SOURCE_DIR, TEST_DIR,
                      TRIPLE, WINE_RUN, pdf_info, tool, windows_path)
 
 SAVE_AS, DO_NOTHING = 1005, 1001
+# smoke-i686.sh gives the whole run one budget: each case may take what is
+# left of it (less a margin for the checks and the clean-up), at most
+# ORV_SMOKE_CASE_LIMIT seconds, so that one stuck case leaves time for the
+# others; run alone, a case has that limit.
+CASE_LIMIT = int(os.environ.get("ORV_SMOKE_CASE_LIMIT", "900"))
+MARGIN = 30
 SAMPLE = os.path.join(SOURCE_DIR, "examples", "sample.ps")
 # Image data that a text copy would alter: Ctrl-Z, NUL, lone CR, CR LF.
 BINARY_JOB = (b"%!PS-Adobe-3.0\r\n%%Title: Bytes\r\n%%EndComments\r\n"
@@ -19,13 +26,32 @@ BINARY_JOB = (b"%!PS-Adobe-3.0\r\n%%Title: Bytes\r\n%%EndComments\r\n"
               + bytes([0x1A, 0x00, 0x0D, 0x0A, 0x0D, 0xFF, 0x80, 0x25] * 32) + b"\nshowpage\n")
 
 
+def case_time(stage):
+    """Seconds the case may take; names the stage for smoke-i686.sh's message."""
+    stage_file = os.environ.get("ORV_SMOKE_STAGE_FILE")
+    if stage_file:
+        with open(stage_file, "w") as f:
+            f.write(stage + "\n")
+        start = int(os.environ.get("ORV_SMOKE_START", "0"))
+        print(f"smoke: [{int(time.time()) - start} s] {stage}", flush=True)
+    deadline = os.environ.get("ORV_SMOKE_DEADLINE")
+    if not deadline:
+        return CASE_LIMIT
+    left = int(deadline) - time.time() - MARGIN
+    if left <= 0:
+        raise AssertionError(f"no time left in the smoke run's budget for: {stage}")
+    return int(min(CASE_LIMIT, left))
+
+
 class ShippedPairSmoke(AppTestCase):
     def convert(self, name, job):
+        timeout = case_time(f"case {name}: the {name} job through the dialog")
         app = AppFolder(name, engine=REAL_ENGINE)
         output = app.file(name + ".pdf")
-        # Emulated, one run takes minutes.
+        # Emulated, one Wine start alone takes a minute or more. The driver
+        # gives up at the timeout and reports; the harness waits 120 s more.
         report = app.run(stdin=("file", job), texts=[(SAVE_AS, windows_path(output))],
-                         clicks=[DO_NOTHING], finish="start", timeout=1500)
+                         clicks=[DO_NOTHING], finish="start", timeout=max(30, timeout - 120))
         self.assertEqual("found", report.get("dialog"))
         self.assertEqual("1", report.get("finished"), report)
         self.assertEqual("0", report.get("exit_code"))
@@ -49,6 +75,7 @@ class ShippedPairSmoke(AppTestCase):
         self.assertEqual("Bytes", info.get("Title"))
 
     def test_3_stack_overflow_in_the_engine(self):
+        timeout = case_time("case overflow: an engine run that overflows the stack")
         folder = os.path.join(TEST_DIR, "overflow")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
@@ -57,9 +84,20 @@ class ShippedPairSmoke(AppTestCase):
                     os.path.join(folder, "orvpdf.dll"))
         completed = subprocess.run(
             [WINE_RUN, TRIPLE, os.path.join(folder, "engine_probe.exe"), "run", "gs"],
-            stdin=subprocess.DEVNULL, capture_output=True, timeout=1500,
-            env=dict(os.environ, FAKE_GS_OVERFLOW="1"))
+            stdin=subprocess.DEVNULL, capture_output=True,
+            env=dict(os.environ, FAKE_GS_OVERFLOW="1"), timeout=timeout)
         output = (completed.stdout + completed.stderr).decode("latin-1")
+        if (os.environ.get("ORV_SMOKE_EMULATED") == "1" and completed.returncode == 139
+                and "qemu: uncaught target signal 11" in output):
+            # Measured with qemu-user 7.2: the stack overflow never reaches
+            # Wine's handler; qemu ends the process. Said as a skip, not a
+            # pass; any other result is checked as below.
+            reason = "the 32-bit guard path cannot run under qemu-user: " + output.strip()
+            stage_file = os.environ.get("ORV_SMOKE_STAGE_FILE")
+            if stage_file:
+                with open(os.path.join(os.path.dirname(stage_file), "skipped"), "a") as f:
+                    f.write("overflow case: " + reason + "\n")
+            self.skipTest(reason)
         self.assertEqual(1, completed.returncode, output)
         self.assertIn("*** C stack overflow. Quiting...", output)
         self.assertIn("status=1", output)
