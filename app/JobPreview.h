@@ -9,7 +9,10 @@
 
 // Display format asked of the engine: 8-bit RGB in blue-green-red order,
 // bottom row first, rows padded to 4 bytes, which the window paints as it is.
-constexpr unsigned kPreviewDisplayFormat = 0x4 | 0x800 | 0x10000 | 0x20000 | 0x300000;
+// The engine refuses rows aligned to less than a pointer, so a 64-bit build
+// asks for 8 (the window then paints row by row where the two differ).
+constexpr unsigned kPreviewRowAlignment = sizeof(void*) == 8 ? 0x400000 : 0x300000;
+constexpr unsigned kPreviewDisplayFormat = 0x4 | 0x800 | 0x10000 | 0x20000 | kPreviewRowAlignment;
 
 // The engine's arguments for a preview of `jobPath` at `dpi` dots per inch.
 // Without NOPAUSE the engine waits for a line on its standard input after

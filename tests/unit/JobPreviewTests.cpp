@@ -11,8 +11,11 @@ namespace {
 TEST(PreviewArguments, SelectTheDisplayDeviceAtTheGivenResolutionWithPausesBetweenPages) {
     const std::vector<std::string> expected = {
         "gs", "-dBATCH", "-dSAFER", "-dNOPAGEPROMPT", "-q", "-sDEVICE=display",
-        // RGB, 8 bits, blue first, bottom row first, rows padded to 4 bytes.
-        "-dDisplayFormat=3344388", "-r96", "-f", "C:\\tmp dir\\~orv1.tmp"};
+        // RGB, 8 bits, blue first, bottom row first, rows padded to 4 bytes
+        // (0x330804); to 8 in a 64-bit build (0x430804), the least the
+        // engine accepts there.
+        sizeof(void*) == 8 ? "-dDisplayFormat=4392964" : "-dDisplayFormat=3344388", "-r96", "-f",
+        "C:\\tmp dir\\~orv1.tmp"};
     EXPECT_EQ(expected, PreviewArguments("C:\\tmp dir\\~orv1.tmp", 96));
     for (const std::string& argument : PreviewArguments("job", 120)) {
         EXPECT_NE("-dNOPAUSE", argument) << "the engine must wait after each page";

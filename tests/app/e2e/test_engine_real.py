@@ -86,7 +86,10 @@ class RealEngineTest(AppTestCase):
         shutil.copy(REAL_ENGINE, os.path.join(folder, "orvpdf.dll"))
         wine_reg("add", "HKCU\\Software\\Freeware ORV PDF Creator", "/v", "Image",
                  "/d", "0 0 680 880", "/f")
-        cmyk_format = str(0x8 | 0x800 | 0x20000 | 0x300000)
+        # Rows padded to 4 bytes; to 8 in a 64-bit build, the least the
+        # engine accepts there.
+        row_alignment = 0x400000 if TRIPLE.startswith("x86_64") else 0x300000
+        cmyk_format = str(0x8 | 0x800 | 0x20000 | row_alignment)
         # Colour; black alone; then cyan alone, shown as gray.
         steps = ("shot=colour,menu=3,menu=4,menu=5,shot=separations-hidden,"
                  "menu=3,menu=6,menu=2,shot=gray")
