@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the shipped pair, the i686 orvpdf.exe with the i686 orvpdf.dll, under
-# 32-bit Wine: the sample job and a binary job converted through the dialog
-# and checked from this machine, and one engine run that overflows the stack
-# (tests/app/e2e/smoke_i686.py). Prints how long it took.
+# 32-bit Wine: the dialog shown with its pages and closed, the sample job
+# and a binary job converted in silent mode and checked from this machine,
+# and one engine run that overflows the stack (tests/app/e2e/smoke_i686.py).
+# Prints how long it took.
 #   smoke-i686.sh [--emulate]
 # Where the kernel cannot run 32-bit code (kernel-runs-i686.sh), every 32-bit
 # process runs under Debian's qemu user-mode emulation, registered with the
@@ -23,10 +24,12 @@
 # Known faults of qemu-user 7.2 (Debian 12), measured: a signal that reaches
 # a 32-bit Wine process while the engine's GUI thread runs can leave the main
 # thread on that thread's server pipes, so it waits for ever (the progress
-# window's GetFileInformationByHandle ends in a system APC and a SIGUSR1):
-# such a case fails at its limit. The engine's stack overflow never reaches
-# Wine's handler ("qemu: uncaught target signal 11"): emulated, that case is
-# reported as not run, with qemu's message, never as passed.
+# window's GetFileInformationByHandle ends in a system APC and a SIGUSR1),
+# so the jobs are converted in silent mode, which shows no window; a
+# conversion through the dialog hung in most emulated runs. The engine's
+# stack overflow never reaches Wine's handler ("qemu: uncaught target signal
+# 11"): emulated, that case is reported as not run, with qemu's message,
+# never as passed.
 #
 # The whole run has one budget (ORV_SMOKE_BUDGET seconds; 1500 emulated, 600
 # native): a stage that runs out of it ends the run with a message naming

@@ -1,7 +1,7 @@
 """The shipped pair run once: the i686 orvpdf.exe with the i686 orvpdf.dll
-under 32-bit Wine, on the sample job and on a binary job, checked from this
-machine; and one engine run that overflows the stack, so that the 32-bit
-guard path runs. Run by scripts/smoke-i686.sh, which prepares the Wine
+under 32-bit Wine: its dialog shown and closed, the sample job and a binary
+job converted and checked from this machine; and one engine run that
+overflows the stack, so that the 32-bit guard path runs. Run by scripts/smoke-i686.sh, which prepares the Wine
 prefix and, where the kernel cannot run 32-bit code, the emulation."""
 import os
 import shutil
@@ -11,7 +11,6 @@ import time
 from harness import (AppFolder, AppTestCase, BUILD_DIR, REAL_ENGINE, SOURCE_DIR, TEST_DIR,
                      TRIPLE, WINE_RUN, pdf_info, tool, windows_path)
 
-SAVE_AS, DO_NOTHING = 1005, 1001
 # smoke-i686.sh gives the whole run one budget: each case may take what is
 # left of it (less a margin for the checks and the clean-up), at most
 # ORV_SMOKE_CASE_LIMIT seconds, so that one stuck case leaves time for the
@@ -44,37 +43,53 @@ def case_time(stage):
 
 
 class ShippedPairSmoke(AppTestCase):
-    def convert(self, name, job):
-        timeout = case_time(f"case {name}: the {name} job through the dialog")
+    def silent_convert(self, name, job):
+        """Converts `job` as a printer queue does (/silent, the stored
+        settings, the name from -sOutputFile=), without any window: the
+        shipped exe and engine from standard input to the PDF. The dialog's
+        own conversion is not used here: under qemu-user it can hang once the
+        progress window shows (see smoke-i686.sh)."""
+        timeout = case_time(f"case {name}: the {name} job in silent mode")
         app = AppFolder(name, engine=REAL_ENGINE)
+        app.write_settings("[option]\npost action=do nothing\n")
         output = app.file(name + ".pdf")
         # Emulated, one Wine start alone takes a minute or more. The driver
         # gives up at the timeout and reports; the harness waits 120 s more.
-        report = app.run(stdin=("file", job), texts=[(SAVE_AS, windows_path(output))],
-                         clicks=[DO_NOTHING], finish="start", timeout=max(30, timeout - 120))
-        self.assertEqual("found", report.get("dialog"))
+        report = app.run(cmdline='/silent "-sOutputFile=' + windows_path(output) + '"',
+                         stdin=("file", job), watch_windows=True, timeout=max(30, timeout - 120))
         self.assertEqual("1", report.get("finished"), report)
-        self.assertEqual("0", report.get("exit_code"))
-        self.assertEqual([], report["messageboxs"])
+        self.assertEqual("0", report.get("exit_code"), report)
+        self.assertEqual([], report["windows"], "a silent run shows no window")
         return output
 
-    def test_1_sample_job(self):
-        output = self.convert("sample", SAMPLE)
+    def test_1_dialog_opens_with_its_pages_and_exit_ends_it(self):
+        timeout = case_time("case dialog: the dialog shown, then Exit")
+        app = AppFolder("dialog", engine=REAL_ENGINE)
+        report = app.run(stdin=("file", SAMPLE), finish="exit", timeout=max(30, timeout - 120))
+        self.assertEqual("found", report.get("dialog"), report)
+        self.assertEqual(["1", "0", "0"],
+                         [report.get(f"page_visible_{i}") for i in range(3)], report)
+        self.assertEqual("1", report.get("finished"), report)
+        self.assertEqual("0", report.get("exit_code"), report)
+        self.assertEqual([], report["messageboxs"])
+
+    def test_2_sample_job(self):
+        output = self.silent_convert("sample", SAMPLE)
         info = pdf_info(output)
         self.assertEqual("1", info.get("Pages"))
         self.assertEqual("(Quarterly report)", info.get("Title"))
         self.assertIn("Quarterly report", tool("pdftotext", output, "-"))
 
-    def test_2_binary_job(self):
+    def test_3_binary_job(self):
         job = os.path.join(TEST_DIR, "binary.ps")
         os.makedirs(TEST_DIR, exist_ok=True)
         with open(job, "wb") as f:
             f.write(BINARY_JOB)
-        info = pdf_info(self.convert("binary", job))
+        info = pdf_info(self.silent_convert("binary", job))
         self.assertEqual("1", info.get("Pages"))
         self.assertEqual("Bytes", info.get("Title"))
 
-    def test_3_stack_overflow_in_the_engine(self):
+    def test_4_stack_overflow_in_the_engine(self):
         timeout = case_time("case overflow: an engine run that overflows the stack")
         folder = os.path.join(TEST_DIR, "overflow")
         shutil.rmtree(folder, ignore_errors=True)
