@@ -331,6 +331,7 @@ int main(int argc, char** argv) {
     if (!options.outputPath.empty()) {
         output.Reset(::CreateFileA(options.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                    &inherit, CREATE_ALWAYS, 0, nullptr));
+        if (!output) Fail("cannot make the output file " + options.outputPath);
     }
 
     for (const std::string& root : options.lockedRoots) {

@@ -101,8 +101,12 @@ class AppFolder:
         for name in waits:
             if os.path.exists(self.file(name + ".done")):
                 os.remove(self.file(name + ".done"))
-        if os.path.exists(report):
-            os.remove(report)
+        # A file left by the last run is never read as this run's: the driver
+        # makes both afresh (a name still open in Wine, the last run's
+        # application not yet torn down, would otherwise keep its old text).
+        for stale in (report, output):
+            if os.path.exists(stale):
+                os.remove(stale)
         # Output through files: Wine's background processes may outlive the
         # driver and would hold pipes open.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
