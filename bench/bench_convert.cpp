@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
     const bool withProgress = argc == 3 && std::strcmp(argv[1], "--progress") == 0;
     if (argc != 2 && !withProgress) {
         std::fprintf(stderr, "usage: bench_convert [--progress] OUTPUT.pdf < job.ps | "
-                             "bench_convert --noop\n");
+                             "bench_convert --noop | bench_convert --dialog\n");
         return 2;
     }
     const std::string outputPath = argv[argc - 1];

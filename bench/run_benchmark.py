@@ -256,26 +256,26 @@ class Bench:
         seconds, _, _ = self.wine(self.bench_exe, ["--noop"])
         return {"seconds": seconds}
 
-    def bare(self, job):
-        report = os.path.join(self.work, "out", "report-bare.txt")
-        self.wine(self.driver, ["--app", windows_path(self.bench_exe), "--cmdline", "--noop",
-                                "--report", windows_path(report),
+    def driven_bench(self, what, mode, *finish):
+        """The driver starting bench_convert MODE (and finishing it with
+        FINISH, if given); the report's fields once it ran to exit status 0."""
+        report = os.path.join(self.work, "out", f"report{mode}.txt")
+        self.wine(self.driver, ["--app", windows_path(self.bench_exe), "--cmdline", mode,
+                                "--report", windows_path(report), *finish,
                                 "--timeout", str(self.o.timeout)])
         with open(report, encoding="latin-1") as f:
             fields = dict(line.partition("=")[::2] for line in f.read().splitlines())
         if fields.get("finished") != "1" or fields.get("exit_code") != "0":
-            raise Failure(f"bare process run went wrong: {fields}")
+            raise Failure(f"{what} run went wrong: {fields}")
+        return fields
+
+    def bare(self, job):
+        fields = self.driven_bench("bare process", "--noop")
         return {"ended_s": float(fields["ended_ms"]) / 1000}
 
     def bare_dialog(self, job):
-        report = os.path.join(self.work, "out", "report-bare-dialog.txt")
-        self.wine(self.driver, ["--app", windows_path(self.bench_exe), "--cmdline", "--dialog",
-                                "--report", windows_path(report), "--exit",
-                                "--timeout", str(self.o.timeout)])
-        with open(report, encoding="latin-1") as f:
-            fields = dict(line.partition("=")[::2] for line in f.read().splitlines())
-        if fields.get("dialog") != "found" or fields.get("finished") != "1" or \
-                fields.get("exit_code") != "0":
+        fields = self.driven_bench("bare dialog", "--dialog", "--exit")
+        if fields.get("dialog") != "found":
             raise Failure(f"bare dialog run went wrong: {fields}")
         return {"dialog_shown_s": float(fields["dialog_shown_ms"]) / 1000,
                 "ended_s": float(fields["ended_ms"]) / 1000}

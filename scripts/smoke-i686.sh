@@ -109,17 +109,15 @@ bounded() {
   timeout --kill-after=20 "$left" "$@"
 }
 
+export -f smoke
+export root
 status=0
 if [ "$emulate" = 0 ]; then
   echo "smoke: the kernel runs 32-bit code; the i686 pair runs natively"
-  export -f smoke
-  export root
   bounded bash -c smoke || status=$?
 else
   [ -x "$qemu" ] || { echo "smoke: $qemu is missing (scripts/setup.sh installs it)" >&2; exit 1; }
   export ORV_SMOKE_REGISTRATION="$registration"
-  export -f smoke
-  export root
   private='mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
     echo "$ORV_SMOKE_REGISTRATION" >/proc/sys/fs/binfmt_misc/register'
   # Emulated programs are CPU-heavy and nothing waits on them interactively.
