@@ -1,6 +1,6 @@
 #include "app/ConversionProgress.h"
 
-#include "app/CommandLineBuilder.h"
+#include "job/CommandLineBuilder.h"
 
 #include <vector>
 

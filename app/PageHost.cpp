@@ -1,7 +1,7 @@
 #include "app/PageHost.h"
 
-#include "app/DocumentInfo.h"
-#include "app/JobInput.h"
+#include "job/DocumentInfo.h"
+#include "job/JobInput.h"
 #include "app/PageLayout.h"
 #include "res/resource.h"
 

@@ -3,7 +3,7 @@
 // press of "Cancel" (or Esc, or the close box); the conversion asks for it.
 #pragma once
 
-#include "app/JobProgress.h"
+#include "job/JobProgress.h"
 #include "framework/Dialog.h"
 
 #include <string>

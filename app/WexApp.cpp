@@ -1,6 +1,6 @@
 #include "app/WexApp.h"
 
-#include "app/SilentRun.h"
+#include "job/SilentRun.h"
 #include "app/WexDlg.h"
 #include "framework/Text.h"
 

@@ -1,10 +1,10 @@
 #include "engine/EngineRun.h"
 
 #include "engine/ConsoleIo.h"
-#include "engine/DisplayCallbacks.h"
+#include "display/DisplayCallbacks.h"
 #include "engine/EngineHostState.h"
 #include "engine/EnginePoll.h"
-#include "engine/GuiThread.h"
+#include "display/GuiThread.h"
 #include "engine/StackGuard.h"
 
 #include <cstdio>

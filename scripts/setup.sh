@@ -8,7 +8,8 @@ packages=(
   cmake make ninja-build pkg-config git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
   libz-mingw-w64-dev googletest
-  wine wine32:i386 wine64 xvfb xauth x11-utils xdotool
+  # fonts-wine: Wine's Marlett, which draws the caption buttons.
+  wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils xdotool
   poppler-utils qpdf imagemagick ghostscript groff tzdata
   dpkg-dev autoconf automake libtool nasm patch zlib1g-dev python3
 )

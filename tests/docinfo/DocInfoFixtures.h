@@ -4,10 +4,10 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "app/DocInfoMark.h"
-#include "app/DocumentInfo.h"
-#include "app/DscHeader.h"
-#include "app/PostScriptString.h"
+#include "job/DocInfoMark.h"
+#include "job/DocumentInfo.h"
+#include "job/DscHeader.h"
+#include "job/PostScriptString.h"
 #include "framework/File.h"
 
 #include <array>

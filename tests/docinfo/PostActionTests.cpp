@@ -1,7 +1,7 @@
 // The actions after creation: the exact shell calls, one real run of each
 // shell action, and the mail hand-over through stand-in MAPI32.DLLs.
 #include "TestSupport.h"
-#include "app/PostActionRunner.h"
+#include "job/PostActionRunner.h"
 #include "framework/Handles.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 // Runs one shell action with the real shell call and ends.
 //   shell_host.exe open|folder <path>
-#include "app/PostActionRunner.h"
+#include "job/PostActionRunner.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "DisplayHost.h"
 
 #include "engine/EngineHostState.h"
-#include "engine/GuiThread.h"
-#include "engine/ImageList.h"
+#include "display/GuiThread.h"
+#include "display/ImageList.h"
 
 namespace display_testing {
 

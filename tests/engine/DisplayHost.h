@@ -3,8 +3,8 @@
 // thread started for the test.
 #pragma once
 
-#include "engine/DisplayCallbacks.h"
-#include "engine/ImageWindow.h"
+#include "display/DisplayCallbacks.h"
+#include "display/ImageWindow.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // its own. An image-message handler and a window created by it on the loop's
 // thread record what reaches each of them.
 #include "engine/EngineHostState.h"
-#include "engine/GuiThread.h"
-#include "engine/ImageMessages.h"
+#include "display/GuiThread.h"
+#include "display/ImageMessages.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The image window's arithmetic and stored texts as plain functions, the
 // console key event, and the in-process input feed across threads.
 #include "engine/EngineInputFeed.h"
-#include "engine/ImageConsole.h"
-#include "engine/ImageView.h"
+#include "display/ImageConsole.h"
+#include "display/ImageView.h"
 
 #include <windows.h>
 

@@ -6,9 +6,9 @@
 #include "RasterCases.h"
 
 #include "engine/EngineInputFeed.h"
-#include "engine/GuiThread.h"
-#include "engine/ImageMessages.h"
-#include "engine/RasterFormat.h"
+#include "display/GuiThread.h"
+#include "display/ImageMessages.h"
+#include "display/RasterFormat.h"
 #include "TestSupport.h"
 #include "framework/Wnd.h"
 

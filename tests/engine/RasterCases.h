@@ -3,7 +3,7 @@
 // must show. Rasters are built from them in the engine's layout.
 #pragma once
 
-#include "engine/DisplayFormat.h"
+#include "display/DisplayFormat.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "PixelProbe.h"
 #include "RasterCases.h"
 
-#include "engine/ImagePalette.h"
-#include "engine/RasterFormat.h"
+#include "display/ImagePalette.h"
+#include "display/RasterFormat.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // each kind of click and focus change, and what the pages show at start.
 #include "PageFixture.h"
 
-#include "app/DocumentInfo.h"
+#include "job/DocumentInfo.h"
 #include "pages/DescriptionFields.h"
 #include "pages/OptimizationChoices.h"
 #include "pages/SecurityRules.h"

@@ -1,7 +1,7 @@
 // The engine argument list and the temporary files of a conversion.
 #include "TestSupport.h"
-#include "app/CommandLineBuilder.h"
-#include "app/TempFile.h"
+#include "job/CommandLineBuilder.h"
+#include "job/TempFile.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The stored switches and the output path as the engine receives them.
-#include "app/ConversionJob.h"
-#include "app/OutputPath.h"
+#include "job/ConversionJob.h"
+#include "job/OutputPath.h"
 
 #include <gtest/gtest.h>
 

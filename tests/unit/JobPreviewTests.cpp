@@ -1,5 +1,5 @@
 // The preview's engine arguments and its failure text.
-#include "app/JobPreview.h"
+#include "job/JobPreview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The silent mode's plain logic: the switch, the file name made from a job's
 // title, the numbering of taken names, the log line and the failure line.
-#include "app/JobLog.h"
-#include "app/SilentRun.h"
-#include "app/TargetName.h"
+#include "job/JobLog.h"
+#include "job/SilentRun.h"
+#include "job/TargetName.h"
 #include "framework/Text.h"
 
 #include <gtest/gtest.h>

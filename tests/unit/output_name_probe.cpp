@@ -1,5 +1,5 @@
 // Prints the proposed output name of its own command line.
-#include "app/JobInput.h"
+#include "job/JobInput.h"
 
 #include <cstdio>
 

@@ -1,9 +1,0 @@
-// The open display images, newest first. Touched only on the engine's thread.
-#pragma once
-
-#include "engine/ImageWindow.h"
-
-// The record of (handle, device), or null.
-ImageWindow* FindImage(void* handle, void* device);
-void LinkImage(ImageWindow* image);
-void UnlinkImage(ImageWindow* image);

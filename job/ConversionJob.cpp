@@ -1,0 +1,178 @@
+#include "job/ConversionJob.h"
+
+#include "job/CommandLineBuilder.h"
+#include "job/DocInfoMark.h"
+#include "job/DscHeader.h"
+#include "job/JobInput.h"
+#include "job/JobSpool.h"
+#include "job/OutputPath.h"
+#include "job/PdfTarget.h"
+#include "job/PostScriptString.h"
+#include "job/TempFile.h"
+#include "engine/EngineRun.h"
+#include "engine/ErrorCapture.h"
+#include "framework/File.h"
+#include "settings/Singleton.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const char* const kStoredSwitchKeys[] = {
+    "-dPDFSETTINGS", "-sProcessColorModel", "-dCompressFonts",
+    // The security switches, gated by "set password":
+    "-sOwnerPassword", "-sUserPassword", "-dPermissions", "-dEncryptionR", "-dKeyLength",
+};
+const int kFirstSecurityKey = 3;
+const char kColorModelKey[] = "-sProcessColorModel";
+
+// The engine's pdfwrite converts nothing for -sProcessColorModel alone; the
+// matching strategy makes it write images and colours in that model.
+struct ColorStrategy {
+    const char* colorModel;
+    const char* strategy;
+};
+const ColorStrategy kColorStrategies[] = {
+    {"DeviceGray", "Gray"}, {"DeviceRGB", "RGB"}, {"DeviceCMYK", "CMYK"}};
+
+}  // namespace
+
+std::string StoredSwitchArgument(const std::string& key, const std::string& value) {
+    const bool isPassword = key == "-sOwnerPassword" || key == "-sUserPassword";
+    const bool ascii = std::all_of(value.begin(), value.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!isPassword || ascii) return key + "=" + value;
+    // The engine would turn the ANSI bytes of a -s value into UTF-8, which no
+    // reader sends for such a password; a -d value is read as a PostScript
+    // token, so a string literal in ASCII gives the engine the bytes as they
+    // are.
+    return "-d" + key.substr(2) + "=(" + EscapePostScriptString(value) + ")";
+}
+
+std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
+    std::vector<std::string> arguments;
+    const std::string setPassword = read("option", "set password");
+    for (int i = 0; i < static_cast<int>(std::size(kStoredSwitchKeys)); ++i) {
+        if (i == kFirstSecurityKey && setPassword == "false") break;
+        std::string value = read("command", kStoredSwitchKeys[i]);
+        if (value.empty()) continue;
+        arguments.push_back(StoredSwitchArgument(kStoredSwitchKeys[i], value));
+        if (std::string(kStoredSwitchKeys[i]) != kColorModelKey) continue;
+        const std::string strategy = ColorConversionStrategyFor(value);
+        if (!strategy.empty()) arguments.push_back("-sColorConversionStrategy=" + strategy);
+    }
+    return arguments;
+}
+
+std::string ColorConversionStrategyFor(const std::string& colorModel) {
+    for (const ColorStrategy& row : kColorStrategies) {
+        if (colorModel == row.colorModel) return row.strategy;
+    }
+    return std::string();
+}
+
+bool SpoolJobInput(unsigned long long* spooledBytes) {
+    if (spooledBytes) *spooledBytes = 0;
+    CJobSpool& spool = GetJobSpool();
+    if (!spool.Capture(JobInputHandle)) return false;
+    GetCommandLineBuilder().SetTempFilePath(spool.Path());
+    if (spooledBytes) *spooledBytes = spool.Size();
+    return true;
+}
+
+void AddStoredSwitches() {
+    CIni& ini = CSingleton::GetInstance().Ini();
+    auto read = [&ini](const char* section, const char* key) { return ini.GetString(section, key); };
+    for (const std::string& argument : StoredSwitchArguments(read)) {
+        GetCommandLineBuilder().AddArgument(argument);
+    }
+}
+
+bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
+                ConversionObserver* observer, EnginePollHandler* poll) {
+    auto phaseEnd = [observer](ConversionPhase phase) {
+        if (observer) observer->OnPhaseEnd(phase);
+    };
+    CCommandLineBuilder& builder = GetCommandLineBuilder();
+    // Each attempt starts afresh, so a retry passes nothing twice; the
+    // builder deletes the copy it names, but the kept job is not its own.
+    if (builder.GetTempFilePath() == GetJobSpool().Path()) builder.SetTempFilePath(std::string());
+    builder.Reset();
+    builder.AddCommandLine("gs -dBATCH -dSAFER -DNOPAUSE -q -sDEVICE=pdfwrite");
+    // The engine writes a new file beside the PDF; only a successful run
+    // gives it the PDF's name, so a failure leaves an earlier file as it was.
+    CPdfTarget target(outputPath);
+    const bool targetWritable = target.Create();
+    builder.AddArgument("-sOutputFile=" + EscapeOutputPathForEngine(target.WorkPath()));
+    phaseEnd(ConversionPhase::ArgumentsStarted);
+
+    if (!SpoolJobInput(&outcome.spooledBytes)) return false;
+    outcome.emptyJob = outcome.spooledBytes == 0;
+    phaseEnd(ConversionPhase::Spooled);
+    // Nothing to convert, or nowhere to write it: the engine does not run.
+    if (outcome.emptyJob) return true;
+    if (!targetWritable) {
+        outcome.status = 1;
+        outcome.errorText = target.Error();
+        return true;
+    }
+    ScanDscHeader();
+    ApplyStoredDocInfo();
+    phaseEnd(ConversionPhase::HeaderScanned);
+    RewriteDscHeader();
+    phaseEnd(ConversionPhase::HeaderRewritten);
+
+    AddStoredSwitches();
+    builder.AddCommandLine("-c .setpdfwrite");
+    builder.AddArgument("-f");
+    builder.AddArgument(builder.GetTempFilePath());
+    // Subject, keywords and creation date reach the PDF only through a
+    // DOCINFO mark; given after the job, the job's own comments cannot
+    // override it.
+    std::string docInfoMark = BuildDocInfoPdfmark();
+    if (!docInfoMark.empty()) {
+        builder.AddArgument("-c");
+        builder.AddArgument(docInfoMark);
+    }
+
+    const size_t count = static_cast<size_t>(builder.GetCount());
+    // On overflow ask for the largest size, so the allocation fails rather
+    // than comes out short.
+    const size_t bytes = count > std::numeric_limits<size_t>::max() / sizeof(char*)
+                             ? std::numeric_limits<size_t>::max()
+                             : count * sizeof(char*);
+    std::unique_ptr<char*[]> argv(new char*[bytes / sizeof(char*)]);
+    builder.CopyArguments(argv.get());
+    phaseEnd(ConversionPhase::ArgumentsComplete);
+
+    EngineErrorCapture capture;
+    outcome.status = RunEngine(static_cast<int>(count), argv.get(), poll);
+    outcome.errorText = capture.Text();
+    if (outcome.status == 0 && target.HasData()) {
+        outcome.pdfWritten = target.Commit();
+        if (!outcome.pdfWritten) outcome.errorText += target.Error();
+    }
+    phaseEnd(ConversionPhase::EngineFinished);
+    return true;
+}
+
+std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::string& outputPath) {
+    if (outcome.emptyJob && outcome.status == 0) {
+        return "The print job on standard input was empty, so the PDF file has no page:\n" +
+               outputPath;
+    }
+    std::string text = "The PDF file could not be created:\n" + outputPath;
+    const std::string detail = EngineReportTail(outcome.errorText);
+    if (!detail.empty()) text += "\n\n" + detail;
+    return text;
+}
+
+std::string EngineReportTail(const std::string& report) {
+    const size_t kShown = 1500;
+    if (report.size() <= kShown) return report;
+    return "..." + report.substr(report.size() - kShown);
+}

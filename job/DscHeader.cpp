@@ -1,0 +1,198 @@
+#include "job/DscHeader.h"
+
+#include "job/CommandLineBuilder.h"
+#include "job/JobLines.h"
+#include "job/TempFile.h"
+#include "framework/File.h"
+#include "settings/Ini.h"
+#include "settings/Singleton.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+struct DocInfoKeyword {
+    const char* settingsKey;
+    const char* headerPrefix;
+};
+
+constexpr DocInfoKeyword kKeywords[DocInfoFieldCount] = {
+    {"/Title", "%%Title: "},
+    {"/Author", "%%For: "},
+    {"/Subject", "%%Subject: "},
+    {"/Keywords", "%%Keywords: "},
+    {"/CreationDate", "%%CreationDate: "},
+    {"/Creator", "%%Creator: "},
+    {"/Producer", "%%Producer: "},
+};
+
+constexpr const char kEndOfScan[] = "%%EndComments";
+constexpr const char kEndOfHeader[] = "%%EndComment";
+constexpr const char kLineEnd[] = "\r\n";
+
+constexpr std::size_t Length(const char* text) {
+    std::size_t length = 0;
+    while (text[length] != '\0') ++length;
+    return length;
+}
+
+constexpr std::size_t LongestKeyword() {
+    std::size_t longest = Length(kEndOfScan);
+    for (const DocInfoKeyword& keyword : kKeywords) {
+        if (Length(keyword.headerPrefix) > longest) longest = Length(keyword.headerPrefix);
+    }
+    return longest;
+}
+
+// How much of a line's start is held to decide what the line is.
+constexpr std::size_t kHeadLength = LongestKeyword();
+
+// Index of the first row whose prefix begins the line; DocInfoFieldCount
+// when there is none.
+std::size_t MatchingRow(const DocInfoTable& table, const JobLineReader& reader) {
+    std::size_t index = 0;
+    while (index < DocInfoFieldCount && !reader.HeadStartsWith(table.rows[index].headerPrefix)) {
+        ++index;
+    }
+    return index;
+}
+
+void OpenOrThrow(fw::CFile& file, const std::string& path, unsigned flags) {
+    if (!file.Open(path, flags)) throw fw::CFileException(path, ::GetLastError(), "opening");
+}
+
+// The folder in which temporary files are made, for the report of a failure.
+std::string TemporaryFolder() {
+    char folder[MAX_PATH + 1] = {};  // a longer folder is reported as empty
+    const DWORD length = ::GetTempPathA(sizeof folder, folder);
+    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+}
+
+// A CR or LF inside a value would end the comment line and let the rest run
+// as PostScript; it is written as a blank.
+std::string OnOneLine(std::string value) {
+    for (char& c : value) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return value;
+}
+
+}  // namespace
+
+DocInfoTable::DocInfoTable()
+    : rows{{
+          {kKeywords[0].settingsKey, kKeywords[0].headerPrefix, {}},
+          {kKeywords[1].settingsKey, kKeywords[1].headerPrefix, {}},
+          {kKeywords[2].settingsKey, kKeywords[2].headerPrefix, {}},
+          {kKeywords[3].settingsKey, kKeywords[3].headerPrefix, {}},
+          {kKeywords[4].settingsKey, kKeywords[4].headerPrefix, {}},
+          {kKeywords[5].settingsKey, kKeywords[5].headerPrefix, {}},
+          {kKeywords[6].settingsKey, kKeywords[6].headerPrefix, {}},
+      }} {}
+
+DocInfoTable& GetDocInfoTable() {
+    static DocInfoTable table;
+    return table;
+}
+
+bool SetDocInfoValue(DocInfoTable& table, const std::string& prefix, const std::string& value) {
+    for (DocInfoField& row : table.rows) {
+        if (prefix == row.headerPrefix) {
+            row.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetDocInfoValue(const std::string& prefix, const std::string& value) {
+    return SetDocInfoValue(GetDocInfoTable(), prefix, value);
+}
+
+void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize) {
+    for (DocInfoField& row : table.rows) row.value.clear();
+    JobLineReader reader(job, blockSize, kHeadLength);
+    while (reader.ReadHead()) {
+        if (reader.HeadStartsWith(kEndOfScan)) break;
+        const std::size_t index = MatchingRow(table, reader);
+        if (index == DocInfoFieldCount) {
+            reader.SkipRest();
+            continue;
+        }
+        // The value is kept whole, however long: it grows with the line and
+        // is never cut.
+        DocInfoField& row = table.rows[index];
+        std::string value = reader.Head().substr(std::strlen(row.headerPrefix));
+        reader.ReadRest([&value](const char* data, std::size_t size) { value.append(data, size); });
+        row.value = std::move(value);
+    }
+}
+
+void ApplyStoredDocInfo(DocInfoTable& table, const CIni& ini) {
+    for (const DocInfoKeyword& keyword : kKeywords) {
+        const std::string stored = ini.GetString("description", keyword.settingsKey);
+        if (!stored.empty()) SetDocInfoValue(table, keyword.headerPrefix, stored);
+    }
+}
+
+void RewriteJobHeader(fw::CFile& spool, fw::CFile& out, const DocInfoTable& table,
+                      std::size_t blockSize) {
+    JobLineReader reader(spool, blockSize, kHeadLength);
+    BlockWriter writer(out, blockSize);
+
+    // The first line, whatever it is; an empty job gives an empty line, and
+    // a last line without a terminator is given one.
+    if (reader.ReadHead()) CopyLine(reader, writer);
+    if (reader.Terminator().empty()) writer.Write(kLineEnd, sizeof kLineEnd - 1);
+
+    for (const DocInfoField& row : table.rows) {
+        writer.Write(row.headerPrefix, std::strlen(row.headerPrefix));
+        writer.Write(OnOneLine(row.value));
+        writer.Write(kLineEnd, sizeof kLineEnd - 1);
+    }
+
+    while (reader.ReadHead()) {
+        if (MatchingRow(table, reader) != DocInfoFieldCount) {
+            reader.SkipRest();
+            continue;
+        }
+        CopyLine(reader, writer);
+        if (reader.HeadStartsWith(kEndOfHeader)) break;
+    }
+    reader.ReadRemainder([&writer](const char* data, std::size_t size) { writer.Write(data, size); });
+    writer.Flush();
+}
+
+void ScanDscHeader() {
+    fw::CFile job;
+    OpenOrThrow(job, GetCommandLineBuilder().GetTempFilePath(), fw::CFile::modeRead);
+    ScanJobHeader(job, GetDocInfoTable());
+}
+
+void ApplyStoredDocInfo() { ApplyStoredDocInfo(GetDocInfoTable(), CSingleton::GetInstance().Ini()); }
+
+void RewriteDscHeader() {
+    CCommandLineBuilder& builder = GetCommandLineBuilder();
+    const std::string spoolPath = builder.GetTempFilePath();
+    fw::CFile spool;
+    OpenOrThrow(spool, spoolPath, fw::CFile::modeRead);
+
+    std::string newPath;
+    if (!CreateTempFilePath(newPath)) {
+        const DWORD error = ::GetLastError();
+        throw fw::CFileException(TemporaryFolder(), error, "creating a file in");
+    }
+    // Until the copy is complete the builder keeps naming the kept job; a
+    // half-written copy is removed.
+    try {
+        fw::CFile out;
+        OpenOrThrow(out, newPath, fw::CFile::modeWrite | fw::CFile::modeCreate);
+        RewriteJobHeader(spool, out, GetDocInfoTable());
+    } catch (...) {
+        ::DeleteFileA(newPath.c_str());
+        throw;
+    }
+    builder.SetTempFilePath(newPath);
+}

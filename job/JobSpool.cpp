@@ -1,0 +1,54 @@
+#include "job/JobSpool.h"
+
+#include "job/TempFile.h"
+
+CJobSpool::~CJobSpool() {
+    m_file.Close();
+    if (!m_path.empty()) ::DeleteFileA(m_path.c_str());
+}
+
+bool CJobSpool::MakeFile() {
+    std::string path;
+    if (!CreateTempFilePath(path)) return false;
+    if (!m_file.Open(path, fw::CFile::modeCreate | fw::CFile::modeWrite)) {
+        ::DeleteFileA(path.c_str());
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+void CJobSpool::WritePending() {
+    if (m_pending.empty()) return;
+    // A write that failed may have left part of the piece behind: the file
+    // is cut back to what is known to be written. Only then: under Wine every
+    // cut is a call to the server, thousands of them on a large job.
+    if (m_writeFailed) m_file.SetLength(m_written);
+    m_writeFailed = true;
+    m_file.Write(m_pending.data(), m_pending.size());
+    m_writeFailed = false;
+    m_written += m_pending.size();
+    m_pending.clear();
+}
+
+bool CJobSpool::Capture(HANDLE input) {
+    if (m_complete) return true;
+    if (m_path.empty() && !MakeFile()) return false;
+    WritePending();
+    char buffer[520];
+    for (;;) {
+        DWORD read = 0;
+        // A pipe whose writer has closed fails the read; a file returns 0.
+        if (!::ReadFile(input, buffer, sizeof buffer, &read, nullptr) || read == 0) break;
+        m_pending.assign(buffer, read);
+        WritePending();
+    }
+    m_complete = true;
+    m_file.Close();
+    return true;
+}
+
+CJobSpool& GetJobSpool() {
+    static CJobSpool spool;
+    return spool;
+}

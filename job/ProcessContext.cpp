@@ -1,0 +1,19 @@
+#include "job/ProcessContext.h"
+
+#include "job/JobInput.h"
+#include "framework/Text.h"
+#include "settings/Singleton.h"
+#include "settings/UserManip.h"
+
+#include <windows.h>
+
+std::string PrepareProcessContext() {
+    CaptureJobInput();
+    CUserManip::ImpersonateProcessUser();
+
+    char modulePath[MAX_PATH] = {};  // at most 259 characters are taken
+    ::GetModuleFileNameA(nullptr, modulePath, MAX_PATH - 1);
+    const std::string exeFolder = fw::FolderOf(modulePath);
+    CSingleton::GetInstance().SetFolder(exeFolder);
+    return exeFolder;
+}

@@ -1,0 +1,184 @@
+#include "job/SilentRun.h"
+
+#include "job/ConversionJob.h"
+#include "job/DscHeader.h"
+#include "job/JobInput.h"
+#include "job/JobLog.h"
+#include "job/JobSpool.h"
+#include "job/OutputPath.h"
+#include "job/PostActionRunner.h"
+#include "job/PostActions.h"
+#include "job/ProcessContext.h"
+#include "job/SaveAsPath.h"
+#include "job/TargetName.h"
+#include "framework/File.h"
+#include "framework/Text.h"
+#include "settings/DefaultDir.h"
+#include "settings/RestoreControls.h"
+#include "settings/Singleton.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// " (9999).pdf": the room a numbered name needs beyond its stem.
+constexpr size_t kNumberedSuffixBytes = 11;
+
+bool EqualsIgnoringCase(const std::string& text, const char* word) {
+    return text.size() == std::strlen(word) && ::lstrcmpiA(text.c_str(), word) == 0;
+}
+
+// The job's own "%%Title:" value, as read from the kept copy's header.
+std::string ReadJobTitle(const std::string& jobPath) {
+    fw::CFile job;
+    if (!job.Open(jobPath, fw::CFile::modeRead)) return std::string();
+    DocInfoTable table;
+    ScanJobHeader(job, table);
+    for (const DocInfoField& row : table.rows) {
+        if (std::strcmp(row.headerPrefix, "%%Title: ") == 0) return TitleFromHeaderValue(row.value);
+    }
+    return std::string();
+}
+
+// The file name for the PDF: the name given with -sOutputFile= where there
+// is one, else the job's title, else "out.pdf". A title-made name is
+// shortened so that the numbered path still fits MAX_PATH.
+std::string ProposeName(const std::string& folder, const std::string& jobPath) {
+    std::string given = OutputFileArgument(fw::SplitCommandLine(::GetCommandLineA()));
+    if (!given.empty()) return given;
+    const size_t used = folder.size() + 1 + kNumberedSuffixBytes;
+    const size_t room = used < MAX_PATH - 1 ? MAX_PATH - 1 - used : 1;
+    std::string name =
+        FileNameFromTitle(ReadJobTitle(jobPath), std::min(kMaxTitleNameBytes, room),
+                          [](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
+    return name.empty() ? "out.pdf" : name + ".pdf";
+}
+
+CreateResult CreateNewFile(const std::string& path) {
+    fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return CreateResult::Created;
+    // A folder of that name also counts as taken.
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? CreateResult::Exists
+                                                                         : CreateResult::Failed;
+}
+
+void RunPostAction(const std::string& pdfPath) {
+    const int action = FindChoiceId(CSingleton::GetInstance().Ini().GetString("option", "post action"),
+                                    PostActions, PostActionCount, IDC_OPEN);
+    switch (action) {
+    case IDC_OPEN:
+        OpenDocument(pdfPath);
+        break;
+    case IDC_OPEN_FOLDER:
+        OpenContainingFolder(pdfPath);
+        break;
+    case IDC_EMAIL_TO:
+        // No window of ours exists; the mail client's window belongs to the desktop.
+        SendMailWithAttachment(::GetDesktopWindow(), pdfPath,
+                               "Please see attachment for more infomation!");
+        break;
+    default:
+        break;
+    }
+}
+
+class SilentJob {
+public:
+    int Run();
+
+private:
+    int Fail(int status, const std::string& reason);
+    int Convert();
+
+    std::string m_exeFolder;
+    std::string m_target;
+    bool m_targetIsOurs = false;  // made by this run, so removed on failure
+};
+
+int SilentJob::Fail(int status, const std::string& reason) {
+    if (m_targetIsOurs) ::DeleteFileA(m_target.c_str());
+    std::fprintf(stderr, "orvpdf: %s: %s\n", m_target.c_str(), reason.c_str());
+    std::fflush(stderr);
+    AppendJobLog(m_exeFolder, m_target, "failed: " + reason);
+    return status;
+}
+
+int SilentJob::Run() {
+    m_exeFolder = PrepareProcessContext();
+    CRegStore store;
+    const std::string folder = ReadDefaultDir(store, m_exeFolder);
+    m_target = ProposeSaveAsPath(folder, GetOutputNameFromCommandLine());
+
+    CJobSpool& spool = GetJobSpool();
+    try {
+        if (!spool.Capture(JobInputHandle))
+            return Fail(kSilentCannotWrite, "cannot create a temporary file");
+        m_target = ProposeSaveAsPath(folder, ProposeName(folder, spool.Path()));
+    } catch (const fw::CFileException& error) {
+        return Fail(kSilentCannotWrite, std::string("cannot keep the job: ") + error.what());
+    }
+    if (spool.Size() == 0) return Fail(kSilentNoJob, "no print job on standard input");
+
+    // Making the file reserves the name against other runs of the queue;
+    // the conversion then writes over this empty file.
+    const std::string reserved = CreateFirstFreePdf(m_target, CreateNewFile);
+    if (reserved.empty()) {
+        return Fail(kSilentCannotWrite, "cannot write to the folder " + fw::FolderOf(m_target));
+    }
+    m_target = reserved;
+    m_targetIsOurs = true;
+    return Convert();
+}
+
+int SilentJob::Convert() {
+    EngineOutcome outcome;
+    try {
+        if (!ConvertJob(m_target, outcome))
+            return Fail(kSilentCannotWrite, "cannot create a temporary file");
+    } catch (const fw::CFileException& error) {
+        return Fail(kSilentCannotWrite, std::string("cannot write a temporary file: ") + error.what());
+    }
+    if (!outcome.Succeeded()) {
+        std::string reason = "the engine could not create the PDF (status " +
+                             std::to_string(outcome.status) + ")";
+        const std::string line = EngineFailureLine(outcome.errorText);
+        if (!line.empty()) reason += ": " + line;
+        return Fail(kSilentEngineFailed, reason);
+    }
+    AppendJobLog(m_exeFolder, m_target, "ok");
+    RunPostAction(m_target);
+    return kSilentSucceeded;
+}
+
+}  // namespace
+
+bool HasSilentSwitch(const std::vector<std::string>& arguments) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (EqualsIgnoringCase(arguments[i], "/silent")) return true;
+    }
+    return false;
+}
+
+std::string EngineFailureLine(const std::string& errorText) {
+    std::string lastLine;
+    size_t start = 0;
+    while (start < errorText.size()) {
+        size_t end = errorText.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = errorText.size();
+        std::string line = errorText.substr(start, end - start);
+        if (line.compare(0, 6, "Error:") == 0) return line;
+        if (line.find_first_not_of(" \t") != std::string::npos) lastLine = line;
+        start = end + 1;
+    }
+    return lastLine;
+}
+
+int RunSilentJob() {
+    SilentJob job;
+    return job.Run();
+}
