@@ -1,29 +1,183 @@
 #include "job/PdfTarget.h"
 
+#include "job/TargetName.h"
 #include "framework/File.h"
+#include "framework/Handles.h"
 #include "framework/Text.h"
+
+#include <cstdlib>
+
+namespace {
+
+// How long a refusal that another program's handle may soon lift is tried
+// again, and the pause between attempts.
+constexpr DWORD kRetryMs = 2000;
+constexpr DWORD kRetryPauseMs = 100;
+
+// The attributes a file keeps when it takes another's place; the rest
+// (directory, compressed, encrypted, ...) SetFileAttributes cannot set.
+constexpr DWORD kCarriedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Test seam: the code a test wants every naming attempt to fail with, or 0.
+// The control file is read at each call, so a test can refuse and then
+// allow within one run. A variable value longer than the buffer, or a file
+// whose first 15 bytes hold no number, turns the seam off.
+DWORD RefusalForTest() {
+    char control[MAX_PATH] = {};
+    const DWORD length =
+        ::GetEnvironmentVariableA("ORVPDF_TEST_REPLACE_REFUSAL", control, sizeof control);
+    if (length == 0 || length >= sizeof control) return 0;
+    fw::FileHandle file(::CreateFileA(control, GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
+    char text[16] = {};
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr)) return 0;
+    return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
+}
+
+// Refusals another program's open handle causes, worth waiting for: a
+// viewer or a virus scanner holding the target or the new file. Access
+// denied is among them: on Windows a file whose deletion is pending, or one
+// a scanner has just opened, refuses a rename that way for a moment (the
+// read-only mark, which would never pass, is refused at once). A folder the
+// user may not write costs only the wait before the message.
+bool MayPass(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+bool IsNameTaken(DWORD error) {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+// Gives the finished file the attributes it is to have under its new name:
+// those of the file it replaces, else none, so a new PDF is never hidden.
+DWORD SetCarriedAttributes(const std::string& finished, DWORD targetAttributes) {
+    DWORD attributes = targetAttributes == INVALID_FILE_ATTRIBUTES
+                           ? 0
+                           : targetAttributes & kCarriedAttributes;
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileAttributesA(finished.c_str(), attributes) ? 0 : ::GetLastError();
+}
+
+enum class Naming { Replace, NeverReplace };
+
+// One attempt; `settled` is set where waiting cannot change the answer.
+DWORD TryToName(const std::string& finished, const std::string& target, Naming naming,
+                bool& settled) {
+    settled = false;
+    if (const DWORD refused = RefusalForTest()) return refused;
+    const DWORD targetAttributes = ::GetFileAttributesA(target.c_str());
+    const bool exists = targetAttributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && naming == Naming::NeverReplace) return ERROR_FILE_EXISTS;
+    // Windows refuses to replace a read-only file (or a folder); Wine would
+    // replace it and drop the mark, so it is checked here.
+    if (exists && (targetAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        settled = true;
+        return ERROR_ACCESS_DENIED;
+    }
+    if (const DWORD error = SetCarriedAttributes(finished, exists ? targetAttributes
+                                                                  : INVALID_FILE_ATTRIBUTES))
+        return error;
+    if (!exists) {
+        // Without MOVEFILE_REPLACE_EXISTING: a file made under that name
+        // since the look above is never replaced.
+        return ::MoveFileExA(finished.c_str(), target.c_str(), 0) ? 0 : ::GetLastError();
+    }
+    // Merge errors are not ignored: a target whose security descriptor
+    // cannot be carried over (no WRITE_DAC) is refused rather than replaced
+    // by a PDF the folder's users could read; the finished PDF is then kept.
+    if (::ReplaceFileA(target.c_str(), finished.c_str(), nullptr, 0, nullptr, nullptr)) return 0;
+    const DWORD error = ::GetLastError();
+    // A target deleted between the look and the replace: the plain move.
+    if (error == ERROR_FILE_NOT_FOUND && ::GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return ::MoveFileExA(finished.c_str(), target.c_str(), 0) ? 0 : ::GetLastError();
+    return error;
+}
+
+DWORD NameWithRetry(const std::string& finished, const std::string& target, Naming naming) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        bool settled = false;
+        const DWORD error = TryToName(finished, target, naming, settled);
+        if (error == 0 || settled || !MayPass(error) || ::GetTickCount() - start >= kRetryMs)
+            return error;
+        ::Sleep(kRetryPauseMs);
+    }
+}
+
+void Show(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_HIDDEN)) return;
+    const DWORD shown = attributes & kCarriedAttributes & ~FILE_ATTRIBUTE_HIDDEN;
+    ::SetFileAttributesA(path.c_str(), shown != 0 ? shown : FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+std::string FolderOfFullPath(const std::string& fullPath) {
+    std::string folder = fw::FolderOf(fullPath);
+    // "C:" alone names the drive's current folder, not its root.
+    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+    return folder;
+}
+
+DWORD FindPdfFolder(const std::string& path, std::string& folder) {
+    folder.clear();
+    // A full path that does not fit MAX_PATH is refused as too long: no
+    // file could be made in its folder with the ANSI calls anyway.
+    char full[MAX_PATH] = {};
+    char* namePart = nullptr;
+    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, &namePart);
+    if (length == 0) return ::GetLastError();
+    if (length >= sizeof full) return ERROR_FILENAME_EXCED_RANGE;
+    folder = FolderOfFullPath(full);
+    return folder.empty() ? ERROR_INVALID_NAME : 0;
+}
 
 CPdfTarget::~CPdfTarget() {
     if (!m_workPath.empty()) ::DeleteFileA(m_workPath.c_str());
 }
 
 void CPdfTarget::Fail(const std::string& path, DWORD error, const char* action) {
+    m_errorCode = error;
     m_error = fw::CFileException(path, error, action).what();
 }
 
 bool CPdfTarget::Create() {
-    std::string folder = fw::FolderOf(m_path);
-    if (folder.empty()) folder = ".";
-    if (folder.back() == ':') folder += '\\';  // "C:" alone names the drive's current folder
-    // GetTempFileNameA writes at most MAX_PATH characters and fails for a
-    // folder too long to leave room for the name.
-    char name[MAX_PATH] = {};
-    if (::GetTempFileNameA(folder.c_str(), "~orv", 0, name) == 0) {
-        Fail(folder, ::GetLastError(), "creating a file in");
+    std::string folder;
+    if (const DWORD error = FindPdfFolder(m_path, folder)) {
+        Fail(m_path, error, "finding the folder of");
         return false;
     }
-    m_workPath = name;
-    return true;
+    // The name comes from GetTempFileNameA (which writes at most MAX_PATH
+    // characters and fails for a folder too long to leave room for it); the
+    // file is made here, hidden from its first moment, so nobody sees a
+    // half-written PDF in the folder. Numbers start where the clock points,
+    // so runs side by side seldom try the same ones.
+    const DWORD first = ::GetTickCount() ^ (::GetCurrentProcessId() << 4);
+    DWORD error = ERROR_FILE_EXISTS;
+    for (DWORD step = 0; step < 0xFFFF && IsNameTaken(error); ++step) {
+        const UINT unique = static_cast<UINT>((first + step) % 0xFFFF) + 1;
+        char name[MAX_PATH] = {};
+        if (::GetTempFileNameA(folder.c_str(), "~orv", unique, name) == 0) {
+            error = ::GetLastError();
+            break;
+        }
+        fw::FileHandle file(::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (file) {
+            m_workPath = name;
+            return true;
+        }
+        error = ::GetLastError();
+    }
+    Fail(folder, error, "creating a file in");
+    return false;
 }
 
 bool CPdfTarget::HasData() const {
@@ -33,10 +187,46 @@ bool CPdfTarget::HasData() const {
 }
 
 bool CPdfTarget::Commit() {
-    if (!::MoveFileExA(m_workPath.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        Fail(m_path, ::GetLastError(), "replacing");
+    if (const DWORD error = GiveFinishedPdfName(m_workPath, m_path)) {
+        Fail(m_path, error, "replacing");
         return false;
     }
     m_workPath.clear();
     return true;
+}
+
+bool CPdfTarget::CommitAsNew() {
+    DWORD error = 0;
+    const std::string taken = CreateFirstFreePdf(m_path, [&](const std::string& candidate) {
+        error = NameWithRetry(m_workPath, candidate, Naming::NeverReplace);
+        if (error == 0) return CreateResult::Created;
+        return IsNameTaken(error) ? CreateResult::Exists : CreateResult::Failed;
+    });
+    if (taken.empty()) {
+        Fail(m_path, error, "creating");
+        return false;
+    }
+    m_path = taken;
+    m_workPath.clear();
+    return true;
+}
+
+std::string CPdfTarget::Keep() {
+    if (m_workPath.empty()) return std::string();
+    Show(m_workPath);
+    // Never under the PDF's own name, which is the one that was refused:
+    // from "name (2).pdf" on, and never over an existing file. The seam is
+    // not asked, so a test that refuses the name still sees the file kept.
+    const std::string kept = CreateFirstFreePdf(m_path, [this](const std::string& candidate) {
+        if (candidate == m_path) return CreateResult::Exists;
+        if (::MoveFileExA(m_workPath.c_str(), candidate.c_str(), 0)) return CreateResult::Created;
+        return IsNameTaken(::GetLastError()) ? CreateResult::Exists : CreateResult::Failed;
+    });
+    std::string where = kept.empty() ? m_workPath : kept;
+    m_workPath.clear();
+    return where;
+}
+
+DWORD GiveFinishedPdfName(const std::string& finished, const std::string& target) {
+    return NameWithRetry(finished, target, Naming::Replace);
 }
