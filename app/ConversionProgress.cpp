@@ -24,8 +24,19 @@ bool IsNonClientMouse(UINT message) {
 
 }  // namespace
 
-CConversionProgress::CConversionProgress(fw::CWnd* owner)
-    : m_owner(owner), m_start(::GetTickCount()), m_lastPump(m_start) {}
+CConversionProgress::CConversionProgress(fw::CWnd* owner, const bool* stopRequested)
+    : m_owner(owner), m_stopRequested(stopRequested), m_start(::GetTickCount()), m_lastPump(m_start) {}
+
+bool CConversionProgress::CancelledByTheEnd() {
+    try {
+        if (m_window) PumpMessages();
+    } catch (...) {
+        // What could not be taken in cannot have been a press of Cancel.
+    }
+    if (m_window && m_window->CancelRequested()) m_cancelled = true;
+    if (m_stopRequested && *m_stopRequested) m_cancelled = true;
+    return m_cancelled;
+}
 
 CConversionProgress::~CConversionProgress() {
     if (m_window) {
@@ -52,6 +63,7 @@ bool CConversionProgress::OnEnginePoll() noexcept {
             }
             PumpMessages();
             if (m_window && m_window->CancelRequested()) m_cancelled = true;
+            if (m_stopRequested && *m_stopRequested) m_cancelled = true;
         }
     } catch (...) {
         // Nothing may unwind through the engine; the next poll tries again.

@@ -16,8 +16,10 @@
 
 class CConversionProgress : public EnginePollHandler {
 public:
-    // `owner`: the main dialog.
-    explicit CConversionProgress(fw::CWnd* owner);
+    // `owner`: the main dialog. `stopRequested`, when given, is read at
+    // every pump: once true (the session ends) the engine is asked to stop
+    // as after Cancel.
+    explicit CConversionProgress(fw::CWnd* owner, const bool* stopRequested = nullptr);
     ~CConversionProgress() override;
     CConversionProgress(const CConversionProgress&) = delete;
     CConversionProgress& operator=(const CConversionProgress&) = delete;
@@ -25,6 +27,11 @@ public:
     bool OnEnginePoll() noexcept override;
 
     bool Cancelled() const { return m_cancelled; }
+    // Called once the engine has returned: takes in what the user did while
+    // the engine was closing its output (a press of Cancel still waiting in
+    // the queue counts, since it came before the end) and tells whether the
+    // conversion was cancelled. A cancelled conversion saves nothing.
+    bool CancelledByTheEnd();
     bool WindowShown() const { return m_window != nullptr; }
 
     // Timing, in milliseconds of the tick count. A pump costs about half a
@@ -43,6 +50,7 @@ private:
     bool IsBlockedInput(const MSG& message) const;
 
     fw::CWnd* m_owner;
+    const bool* m_stopRequested;
     DWORD m_start;
     DWORD m_lastPump;
     DWORD m_lastFigures = 0;

@@ -3,6 +3,12 @@
 #include "app/AboutDlg.h"
 #include "job/ConversionJob.h"
 #include "app/ConversionProgress.h"
+#include "app/PreviewPoll.h"
+#include "app/SaveFailedDlg.h"
+#include "job/CommandLineBuilder.h"
+#include "job/JobSpool.h"
+#include "job/PdfTarget.h"
+#include "job/UnsavedPdf.h"
 #include "job/JobInput.h"
 #include "job/JobPreview.h"
 #include "job/OutputPath.h"
@@ -15,6 +21,7 @@
 #include "app/WebPage.h"
 #include "framework/FileDialog.h"
 #include "framework/Text.h"
+#include "res/SaveFailedResource.h"
 #include "res/resource.h"
 #include "settings/DefaultDir.h"
 #include "settings/RestoreControls.h"
@@ -23,10 +30,14 @@
 
 #include <commdlg.h>
 
+#include <cstdlib>
+
 const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnMessage<CWexDlg>(WM_SYSCOMMAND, &CWexDlg::OnSysCommand),
     fw::OnMessage<CWexDlg>(WM_PAINT, &CWexDlg::OnPaint),
     fw::OnMessage<CWexDlg>(WM_QUERYDRAGICON, &CWexDlg::OnQueryDragIcon),
+    fw::OnMessage<CWexDlg>(WM_QUERYENDSESSION, &CWexDlg::OnQueryEndSession),
+    fw::OnMessage<CWexDlg>(WM_ENDSESSION, &CWexDlg::OnEndSession),
     fw::OnCommand<CWexDlg>(BN_CLICKED, IDOK, &CWexDlg::OnStartCreatePdf),
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_DO_NOTHING, &CWexDlg::OnPostActionClicked),
     fw::OnCommandId<CWexDlg>(BN_CLICKED, IDC_OPEN, &CWexDlg::OnPostActionClicked),
@@ -51,6 +62,8 @@ namespace {
 // ones too, which no input filter sees), closing and the system menu wait.
 bool IsHeldWhileConverting(UINT message, WPARAM wParam) {
     if (message == WM_COMMAND || message == WM_CLOSE) return true;
+    // WM_QUERYENDSESSION and WM_ENDSESSION pass: the session's end stops the
+    // engine.
     return message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_MOVE;
 }
 
@@ -80,9 +93,10 @@ BOOL CWexDlg::OnInitDialog() {
     fw::CDialog::OnInitDialog();
 
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
-        // "Preview" goes just before the About item, which stays the last.
+        // "Preview" goes just before the About item, which stays the last;
+        // its mnemonic lets a keyboard user reach it with Alt+Space, P.
         ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-        ::AppendMenuA(systemMenu, MF_STRING, IDM_PREVIEW, "Preview");
+        ::AppendMenuA(systemMenu, MF_STRING, IDM_PREVIEW, "&Preview");
         char about[256] = {};  // a longer string resource is cut to fit
         if (::LoadStringA(fw::ResourceInstance(), IDS_ABOUTBOX, about, sizeof about) > 0) {
             ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
@@ -133,10 +147,10 @@ void CWexDlg::SetUpPages() {
     m_pages.SetUp(*this);
 }
 
-LRESULT CWexDlg::OnTabClicked(NMHDR* header) {
-    ShowPageForStripNotice(header);
-    return 0;
-}
+// A nonzero answer refuses the press: a field of the shown page refused to be
+// left and holds the focus after its note, and the strip must neither select
+// another tab nor keep the mouse captured for a press that is long over.
+LRESULT CWexDlg::OnTabClicked(NMHDR* header) { return ShowPageForStripNotice(header) ? 0 : 1; }
 
 // The second press of a double click selects without a click notification.
 LRESULT CWexDlg::OnTabSelChanged(NMHDR* header) {
@@ -144,10 +158,10 @@ LRESULT CWexDlg::OnTabSelChanged(NMHDR* header) {
     return 0;
 }
 
-void CWexDlg::ShowPageForStripNotice(const NMHDR* header) {
+bool CWexDlg::ShowPageForStripNotice(const NMHDR* header) {
     const auto* record = reinterpret_cast<const TabNotifyRecord*>(header);
-    m_pages.ShowPage(PageAfterStripNotice(static_cast<int>(record->hdr.code), record->item,
-                                          m_pages.ShownPage(), CPageHost::PageCount));
+    return m_pages.ShowPage(PageAfterStripNotice(static_cast<int>(record->hdr.code), record->item,
+                                                 m_pages.ShownPage(), CPageHost::PageCount));
 }
 
 void CWexDlg::OnPostActionClicked(UINT id) {
@@ -163,52 +177,128 @@ void CWexDlg::OnStartCreatePdf() {
     // field starts the conversion with the focus still there, so move it to
     // the button first, as a mouse click on the button would.
     ::SetFocus(GetDlgItem(IDOK));
+    // A field that refused its text on losing the focus (the user password
+    // without an owner password) has put the focus back into itself after
+    // its note: the user has to deal with that first, so nothing converts.
+    const HWND focus = ::GetFocus();
+    if (focus && focus != GetDlgItem(IDOK) && ::IsChild(m_hWnd, focus)) return;
     const std::string outputPath = WithPdfExtension(GetDlgItemText(IDC_SAVE_AS));
     SetDlgItemText(IDC_SAVE_AS, outputPath);
 
     EngineOutcome outcome;
+    CPdfTarget target(outputPath);
     bool spooled = false;
     bool cancelled = false;
     {
         FlagScope converting(m_converting);
-        CConversionProgress progress(this);
-        spooled = ConvertJob(outputPath, outcome, nullptr, &progress);
-        // A Cancel pressed while the engine was already writing its last
-        // bytes comes too late: the PDF is complete and has its name.
-        cancelled = progress.Cancelled() && !outcome.Succeeded();
+        CConversionProgress progress(this, &m_sessionEnding);
+        m_activeTarget = &target;
+        spooled = ConvertJob(target, outcome, nullptr, &progress);
+        m_activeTarget = nullptr;
+        // A Cancel pressed at any time before the engine returned counts,
+        // even while it was writing its last bytes: nothing is saved.
+        cancelled = progress.CancelledByTheEnd();
     }
+    // The session ends: the work file goes with `target`, an earlier PDF
+    // stays as it was, and the dialog is left for the system to end.
+    if (m_sessionEnding) return;
+    // Every failure below leaves the dialog open with the job and the
+    // options, so another press of "Start Create PDF" can try again.
     if (!spooled) {
         MessageBox("Can not create temporary file!", "ORV PDF Creator", MB_OK);
         return;
     }
     if (cancelled) {
         // The engine's file was never given the PDF's name, so an earlier
-        // file is as it was. The dialog stays as it was too; another press
-        // converts the kept job.
+        // file is as it was.
         MessageBox("Creating the PDF was cancelled. Nothing was saved.", "ORV PDF Creator",
                    MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (outcome.Succeeded()) {
-        switch (GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO)) {
-        case IDC_OPEN:
-            OpenDocument(outputPath);
-            break;
-        case IDC_OPEN_FOLDER:
-            OpenContainingFolder(outputPath);
-            break;
-        case IDC_EMAIL_TO:
-            SendMailWithAttachment(m_hWnd, outputPath, "Please see attachment for more infomation!");
-            break;
-        default:
-            break;
-        }
-    } else {
+    if (!outcome.EngineSucceeded()) {
         // No action on a PDF that the engine did not write.
         MessageBox(DescribeEngineFailure(outcome, outputPath), "ORV PDF Creator",
                    MB_OK | MB_ICONERROR);
+        return;
     }
+    std::string savedPath = outputPath;
+    if (!target.Commit()) {
+        const std::string kept = target.Keep();
+        if (!SaveKeptPdf(outputPath, kept, target.Error(), savedPath)) return;
+        SetDlgItemText(IDC_SAVE_AS, savedPath);
+    }
+    RunPostAction(savedPath);
     OnOK();
+}
+
+void CWexDlg::RunPostAction(const std::string& pdfPath) {
+    switch (GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO)) {
+    case IDC_OPEN:
+        OpenDocument(pdfPath);
+        break;
+    case IDC_OPEN_FOLDER:
+        OpenContainingFolder(pdfPath);
+        break;
+    case IDC_EMAIL_TO:
+        SendMailWithAttachment(m_hWnd, pdfPath, "Please see attachment for more infomation!");
+        break;
+    default:
+        break;
+    }
+}
+
+bool CWexDlg::SaveKeptPdf(const std::string& outputPath, const std::string& kept,
+                          std::string reason, std::string& savedPath) {
+    for (;;) {
+        CSaveFailedDlg box(DescribeUnsavedPdf(outputPath, reason, kept), this);
+        const INT_PTR choice = box.DoModal();
+        std::string destination;
+        if (choice == IDRETRY) {
+            destination = outputPath;
+        } else if (choice == IDC_SAVE_KEPT_AS) {
+            destination = AskForAnotherName(outputPath);
+            if (destination.empty()) continue;
+        } else {
+            return false;
+        }
+        const DWORD error = GiveFinishedPdfName(kept, destination);
+        if (error == 0) {
+            savedPath = destination;
+            return true;
+        }
+        reason = fw::CFileException(destination, error, "replacing").what();
+    }
+}
+
+std::string CWexDlg::AskForAnotherName(const std::string& outputPath) {
+    fw::CFileDialog saveAs(false, "pdf", fw::FileNameOf(outputPath),
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           "PDF Files (*.pdf)|*.pdf| All Files (*.*)|*.*||", this);
+    saveAs.SetInitialFolder(fw::FolderOf(outputPath));
+    if (saveAs.DoModal() != IDOK) return std::string();
+    return saveAs.GetPathName();
+}
+
+bool CWexDlg::OnQueryEndSession(WPARAM, LPARAM, LRESULT& result) {
+    // The session may end: a running engine is asked to stop now, so that
+    // its files are closed and ours deleted before the end comes.
+    if (m_converting || m_previewing) m_sessionEnding = true;
+    result = TRUE;
+    return true;
+}
+
+bool CWexDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result) {
+    result = 0;
+    if (!wParam) {
+        m_sessionEnding = false;  // the session goes on after all
+        return true;
+    }
+    if (!m_converting && !m_previewing) return true;
+    // The system ends the process once this returns, while the engine is
+    // still below us on this thread's stack: stop it and clean up here.
+    m_sessionEnding = true;
+    EndSessionDuringEngineRun();
+    return true;
 }
 
 void CWexDlg::OnBrowse() {
@@ -217,7 +307,9 @@ void CWexDlg::OnBrowse() {
         CUserManip::ImpersonateProcessUser();
         CRegStore store;
         const std::string folder = ReadDefaultDir(store, m_exeFolder);
-        const std::string name = WithPdfExtension(GetOutputNameFromCommandLine());
+        const std::string name =
+            SaveAsDialogName(GetOutputNameFromCommandLine(),
+                             [](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
 
         fw::CFileDialog saveAs(false, "pdf", name, OFN_HIDEREADONLY,
                                "PDF Files (*.pdf)|*.pdf| All Files (*.*)|*.*||", this);
@@ -268,22 +360,62 @@ bool CWexDlg::OnSysCommand(WPARAM wParam, LPARAM, LRESULT& result) {
 
 // The dialog's thread runs the whole preview. The dialog is disabled
 // meanwhile, and input that reached it then is thrown away, so that a click
-// on "Start Create PDF" during the preview does not start a conversion after it.
+// on "Start Create PDF" during the preview does not start a conversion after
+// it; however the preview ends (an exception included), the dialog is
+// enabled again.
 void CWexDlg::OnPreview() {
-    ::EnableWindow(m_hWnd, FALSE);
+    if (m_converting || m_previewing) return;
+    struct Disabled {
+        HWND dialog;
+        bool& previewing;
+        Disabled(HWND d, bool& p) : dialog(d), previewing(p) {
+            previewing = true;
+            ::EnableWindow(dialog, FALSE);
+        }
+        ~Disabled() {
+            MSG discarded;
+            while (::PeekMessageA(&discarded, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+                   ::PeekMessageA(&discarded, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            }
+            ::EnableWindow(dialog, TRUE);
+            ::SetForegroundWindow(dialog);
+            previewing = false;
+        }
+        Disabled(const Disabled&) = delete;
+        Disabled& operator=(const Disabled&) = delete;
+    };
     PreviewOutcome outcome;
-    const bool ran = PreviewJob(outcome);
-    MSG discarded;
-    while (::PeekMessageA(&discarded, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
-           ::PeekMessageA(&discarded, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    bool ran = false;
+    bool gaveUp = false;
+    {
+        Disabled disabled(m_hWnd, m_previewing);
+        CPreviewPoll poll(&m_sessionEnding);
+        ran = PreviewJob(outcome, &poll);
+        gaveUp = poll.GaveUpWithoutWindow();
     }
-    ::EnableWindow(m_hWnd, TRUE);
-    ::SetForegroundWindow(m_hWnd);
+    if (m_sessionEnding) return;
     if (!ran) {
         MessageBox("Can not create temporary file!", "ORV PDF Creator", MB_OK);
+    } else if (gaveUp) {
+        MessageBox("The preview window could not be shown.", "ORV PDF Creator",
+                   MB_OK | MB_ICONERROR);
     } else if (outcome.Failed()) {
         MessageBox(DescribePreviewFailure(outcome), "ORV PDF Creator", MB_OK | MB_ICONERROR);
     }
+}
+
+void CWexDlg::EndSessionDuringEngineRun() {
+    // The engine keeps our files open through the runtime it shares with
+    // us; closed under it, they can be deleted. The earlier PDF was never
+    // touched: only a finished run gives the engine's file its name.
+    const std::string workPath = m_activeTarget ? m_activeTarget->WorkPath() : std::string();
+    const std::vector<std::string> ours = {workPath, GetCommandLineBuilder().GetTempFilePath(),
+                                           GetJobSpool().Path()};
+    CloseEngineDescriptorsOf(ours);
+    if (!workPath.empty()) ::DeleteFileA(workPath.c_str());
+    // exit() runs the destructors of the kept job and of the argument list,
+    // which delete the other two.
+    std::exit(0);
 }
 
 bool CWexDlg::OnPaint(WPARAM, LPARAM, LRESULT& result) {

@@ -23,13 +23,24 @@ private:
     void LoadStartupSettings();
     void SetUpPages();
     void OnStartCreatePdf();
+    void RunPostAction(const std::string& pdfPath);
+    // The finished PDF at `kept` could not be saved as `outputPath`: the
+    // user tries again, picks another name, or leaves it where it is kept.
+    // True when it took a name in the end (`savedPath`).
+    bool SaveKeptPdf(const std::string& outputPath, const std::string& kept, std::string reason,
+                     std::string& savedPath);
+    std::string AskForAnotherName(const std::string& outputPath);
     void OnPreview();
+    bool OnQueryEndSession(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnEndSession(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    [[noreturn]] void EndSessionDuringEngineRun();
     void OnPostActionClicked(UINT id);
     void OnBrowse();
     void OnBannerClicked();
     LRESULT OnTabClicked(NMHDR* header);
     LRESULT OnTabSelChanged(NMHDR* header);
-    void ShowPageForStripNotice(const NMHDR* header);
+    // False when the shown page kept the focus and so stays shown.
+    bool ShowPageForStripNotice(const NMHDR* header);
     bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnPaint(WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -45,4 +56,9 @@ private:
     // True while the engine runs: the messages that the conversion pumps
     // must not start, end or change anything here.
     bool m_converting = false;
+    bool m_previewing = false;
+    // The session is ending: the engine's poll ends the run.
+    bool m_sessionEnding = false;
+    // The conversion's target while the engine runs, for the session's end.
+    const class CPdfTarget* m_activeTarget = nullptr;
 };

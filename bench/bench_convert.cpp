@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
     EngineOutcome outcome;
     CConversionProgress progress(mainWindow ? &mainWindow->window : nullptr);
     TimedPoll timedProgress(progress);
-    if (!ConvertJob(outputPath, outcome, &timer, withProgress ? &timedProgress : nullptr)) {
+    if (!ConvertJobAndReplace(outputPath, outcome, &timer, withProgress ? &timedProgress : nullptr)) {
         std::fprintf(stderr, "bench_convert: cannot make the spool file\n");
         return 1;
     }

@@ -1,9 +1,12 @@
 #include "display/GuiThread.h"
 
 #include "engine/ConsoleIo.h"
+#include "display/ImageHandlers.h"
 #include "display/ImageMessages.h"
 
 #include <process.h>
+
+#include <cstring>
 
 namespace {
 
@@ -141,4 +144,26 @@ bool PostImageMessage(UINT message, void* image) {
     const LPARAM parameter = reinterpret_cast<LPARAM>(image);
     if (HWND window = state.messageWindow) return ::PostMessageA(window, message, 0, parameter);
     return ::PostThreadMessageA(state.guiThreadId, message, 0, parameter);
+}
+
+namespace {
+
+BOOL CALLBACK NoteShownImageWindow(HWND window, LPARAM found) {
+    char className[32] = {};  // longer class names are cut and so never match
+    ::GetClassNameA(window, className, sizeof className);
+    if (::IsWindowVisible(window) && std::strcmp(className, kImageWindowClass) == 0) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+bool GuiThreadShowsImageWindow() {
+    const DWORD thread = GetEngineHostState().guiThreadId;
+    if (thread == 0) return false;
+    bool found = false;
+    ::EnumThreadWindows(thread, NoteShownImageWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
 }

@@ -32,3 +32,6 @@ void StopGuiThread();
 // to its message window once there is one, else to the thread. False when
 // the post failed.
 bool PostImageMessage(UINT message, void* image);
+
+// Whether the current run's GUI thread shows an image window (visible).
+bool GuiThreadShowsImageWindow();

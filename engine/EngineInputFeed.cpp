@@ -1,6 +1,9 @@
 #include "engine/EngineInputFeed.h"
 
+#include "engine/EnginePoll.h"
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -72,9 +75,16 @@ int ReadEngineInputFeed(char* buffer, int length) {
     if (length <= 0) return 0;
     Feed& feed = TheFeed();
     std::unique_lock<std::mutex> lock(feed.mutex);
-    feed.changed.wait(lock, [&feed] {
-        return feed.cancelled || !feed.active || !feed.pending.empty();
-    });
+    const auto ready = [&feed] { return feed.cancelled || !feed.active || !feed.pending.empty(); };
+    // The run's poll handler is asked between slices of the wait, so that
+    // the wait ends when the user or the session ends the run, or when no
+    // window is there to take the key the engine waits for.
+    while (!feed.changed.wait_for(lock, std::chrono::milliseconds(100), ready)) {
+        lock.unlock();
+        const bool end = EngineInputWaitShouldEnd();
+        lock.lock();
+        if (end) feed.cancelled = true;
+    }
     if (feed.cancelled) return -1;
     if (!feed.active) return 0;
     const size_t count = std::min(feed.pending.size(), static_cast<size_t>(length));

@@ -19,6 +19,8 @@ bool FeedEngineInput(const char* text, std::size_t length);
 bool CancelEngineInput();
 bool EngineInputCancelled();
 
-// Blocks until bytes are there or the feed is cancelled. Returns the count
-// read (at most `length`), or -1 once cancelled.
+// Blocks until bytes are there or the feed is cancelled; every 100 ms of
+// waiting the run's poll handler may end the wait (OnEngineInputWait), which
+// cancels the feed. Returns the count read (at most `length`), or -1 once
+// cancelled.
 int ReadEngineInputFeed(char* buffer, int length);

@@ -21,3 +21,8 @@ int WINAPI EnginePoll(void*) {
     const bool stop = handler->OnEnginePoll();
     return stop && !g_stopsHeldBack.load(std::memory_order_relaxed) ? 1 : 0;
 }
+
+bool EngineInputWaitShouldEnd() {
+    EnginePollHandler* handler = g_handler.load(std::memory_order_relaxed);
+    return handler && handler->OnEngineInputWait();
+}

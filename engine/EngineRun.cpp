@@ -1,6 +1,7 @@
 #include "engine/EngineRun.h"
 
 #include "engine/ConsoleIo.h"
+#include "engine/EngineEnvironment.h"
 #include "display/DisplayCallbacks.h"
 #include "engine/EngineHostState.h"
 #include "engine/EnginePoll.h"
@@ -47,7 +48,9 @@ int ExitStatusFromCode(int code) {
 
 }  // namespace
 
-int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler) {
+int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler, EngineDisplay display) {
+    // Nothing outside our folder may widen what the job can read.
+    const EngineEnvironmentScope environment;
     // Each run has a fresh state and a GUI thread of its own, so one process
     // may run the engine any number of times.
     EngineHostState& state = BeginEngineHostRun();
@@ -68,9 +71,10 @@ int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler) {
         return 1;
     }
 
-    StartGuiThread();
+    const bool withDisplay = display == EngineDisplay::On;
+    if (withDisplay) StartGuiThread();
     engine.set_stdio(state.instance, EngineStdin, EngineStdout, EngineStderr);
-    engine.set_display_callback(state.instance, GetDisplayCallbackTable());
+    if (withDisplay) engine.set_display_callback(state.instance, GetDisplayCallbackTable());
     if (pollHandler) {
         SetEnginePollHandler(pollHandler);
         HoldBackEngineStops(false);
@@ -87,6 +91,6 @@ int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler) {
     engine.delete_instance(state.instance);
     state.instance = nullptr;
     UnloadEngineLibrary(state.library);
-    StopGuiThread();
+    if (withDisplay) StopGuiThread();
     return ExitStatusFromCode(run.code);
 }

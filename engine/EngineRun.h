@@ -9,7 +9,12 @@ class EnginePollHandler;
 // an instance could not be had or the engine ended fatally (stack overflow
 // included), 255 on any other engine error. Failures are reported only as
 // lines on stderr. Blocks for the whole interpretation and until this run's
-// GUI thread has ended; may be called again after it returns. With a poll
+// GUI thread (if any) has ended; may be called again after it returns. With a poll
 // handler, the engine calls it while it works (EnginePoll.h), and a stop it
 // asks for ends the run with an engine error.
-int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler = nullptr);
+// The display device's callbacks and the GUI thread that shows its image
+// windows exist only for a run that asks for them (a preview): a job
+// converted from a printer queue must not be able to open windows.
+enum class EngineDisplay { Off, On };
+int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler = nullptr,
+              EngineDisplay display = EngineDisplay::Off);

@@ -79,7 +79,12 @@ bool SpoolJobInput(unsigned long long* spooledBytes) {
     if (spooledBytes) *spooledBytes = 0;
     CJobSpool& spool = GetJobSpool();
     if (!spool.Capture(JobInputHandle)) return false;
-    GetCommandLineBuilder().SetTempFilePath(spool.Path());
+    // The rewritten copy of an earlier run is of no more use: each run
+    // makes its own from the kept job.
+    CCommandLineBuilder& builder = GetCommandLineBuilder();
+    const std::string earlierCopy = builder.GetTempFilePath();
+    if (!earlierCopy.empty() && earlierCopy != spool.Path()) ::DeleteFileA(earlierCopy.c_str());
+    builder.SetTempFilePath(spool.Path());
     if (spooledBytes) *spooledBytes = spool.Size();
     return true;
 }
@@ -92,8 +97,8 @@ void AddStoredSwitches() {
     }
 }
 
-bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
-                ConversionObserver* observer, EnginePollHandler* poll) {
+bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* observer,
+                EnginePollHandler* poll) {
     auto phaseEnd = [observer](ConversionPhase phase) {
         if (observer) observer->OnPhaseEnd(phase);
     };
@@ -105,7 +110,6 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
     builder.AddCommandLine("gs -dBATCH -dSAFER -DNOPAUSE -q -sDEVICE=pdfwrite");
     // The engine writes a new file beside the PDF; only a successful run
     // gives it the PDF's name, so a failure leaves an earlier file as it was.
-    CPdfTarget target(outputPath);
     const bool targetWritable = target.Create();
     builder.AddArgument("-sOutputFile=" + EscapeOutputPathForEngine(target.WorkPath()));
     phaseEnd(ConversionPhase::ArgumentsStarted);
@@ -152,11 +156,19 @@ bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
     EngineErrorCapture capture;
     outcome.status = RunEngine(static_cast<int>(count), argv.get(), poll);
     outcome.errorText = capture.Text();
-    if (outcome.status == 0 && target.HasData()) {
+    outcome.pdfFinished = outcome.status == 0 && target.HasData();
+    phaseEnd(ConversionPhase::EngineFinished);
+    return true;
+}
+
+bool ConvertJobAndReplace(const std::string& outputPath, EngineOutcome& outcome,
+                          ConversionObserver* observer, EnginePollHandler* poll) {
+    CPdfTarget target(outputPath);
+    if (!ConvertJob(target, outcome, observer, poll)) return false;
+    if (outcome.EngineSucceeded()) {
         outcome.pdfWritten = target.Commit();
         if (!outcome.pdfWritten) outcome.errorText += target.Error();
     }
-    phaseEnd(ConversionPhase::EngineFinished);
     return true;
 }
 

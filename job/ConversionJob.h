@@ -51,24 +51,37 @@ public:
 
 // What became of one engine run.
 struct EngineOutcome {
-    int status = 0;           // RunEngine's exit status
-    bool pdfWritten = false;  // this run wrote the PDF and it took the PDF's name
-    std::string errorText;    // what the engine host reported on standard error
-    bool emptyJob = false;    // standard input delivered nothing: the PDF has no page
+    int status = 0;            // RunEngine's exit status
+    bool pdfFinished = false;  // the run succeeded and wrote the PDF into the target's work file
+    bool pdfWritten = false;   // the finished PDF took its name (set by whoever commits it)
+    std::string errorText;     // what the engine host reported on standard error
+    bool emptyJob = false;     // standard input delivered nothing: the PDF has no page
     unsigned long long spooledBytes = 0;
-    bool Succeeded() const { return status == 0 && pdfWritten && !emptyJob; }
+    bool EngineSucceeded() const { return status == 0 && pdfFinished && !emptyJob; }
+    bool Succeeded() const { return EngineSucceeded() && pdfWritten; }
 };
 
-// Builds the whole argument list for `outputPath` and runs the engine once.
-// The engine writes a new file in the PDF's folder, which replaces the file
-// at `outputPath` only when the run succeeded; otherwise it is deleted and an
-// earlier PDF stays as it was. An empty job, or a folder that cannot be
-// written (errorText says why), does not run the engine.
+class CPdfTarget;
+
+// Builds the whole argument list for `target` and runs the engine once. The
+// engine writes the target's work file, a new file in the PDF's folder
+// (CPdfTarget::Create, called here); giving it the PDF's name is left to the
+// caller (the dialog replaces an earlier file, a silent run never does), so
+// that a Cancel, a failure or a refused name never costs an earlier file or
+// the finished one. An empty job, or a folder that cannot be written
+// (errorText says why), does not run the engine.
 // Returns false, with nothing run, when the job could not be spooled; file
 // errors while the job's copies are written throw fw::CFileException.
 // With a poll handler, the engine calls it while it works (EnginePoll.h).
-bool ConvertJob(const std::string& outputPath, EngineOutcome& outcome,
+bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome,
                 ConversionObserver* observer = nullptr, EnginePollHandler* poll = nullptr);
+
+// ConvertJob for `outputPath`, then the finished PDF replaces any file of
+// that name (CPdfTarget::Commit); outcome.pdfWritten tells whether it did.
+// For callers with nobody to ask (the benchmark, tests).
+bool ConvertJobAndReplace(const std::string& outputPath, EngineOutcome& outcome,
+                          ConversionObserver* observer = nullptr,
+                          EnginePollHandler* poll = nullptr);
 
 // The text shown to the user when the engine failed or wrote no PDF.
 std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::string& outputPath);

@@ -42,7 +42,7 @@ std::vector<std::string> PreviewArguments(const std::string& jobPath, int dpi) {
             jobPath};
 }
 
-bool PreviewJob(PreviewOutcome& outcome) {
+bool PreviewJob(PreviewOutcome& outcome, EnginePollHandler* poll) {
     if (!SpoolJobInput()) return false;
     std::vector<std::string> arguments = PreviewArguments(GetJobSpool().Path(), ScreenDpi());
     std::vector<char*> argv;
@@ -50,7 +50,8 @@ bool PreviewJob(PreviewOutcome& outcome) {
 
     InputFeedScope feed;
     EngineErrorCapture capture;
-    outcome.status = RunEngine(static_cast<int>(argv.size()), argv.data());
+    outcome.status =
+        RunEngine(static_cast<int>(argv.size()), argv.data(), poll, EngineDisplay::On);
     outcome.cancelled = EngineInputCancelled();
     outcome.errorText = capture.Text();
     return true;

@@ -27,10 +27,14 @@ struct PreviewOutcome {
     bool Failed() const { return status != 0 && !cancelled; }
 };
 
+class EnginePollHandler;
+
 // Keeps the job from standard input (read on the first call of any kind
 // only), then runs the preview to its end. False, with nothing run, when
-// the job could not be kept.
-bool PreviewJob(PreviewOutcome& outcome);
+// the job could not be kept. With a poll handler, the engine calls it while
+// it renders and while it waits for a key (EnginePoll.h); a stop it asks
+// for ends the preview as Esc does.
+bool PreviewJob(PreviewOutcome& outcome, EnginePollHandler* poll = nullptr);
 
 // The text shown when the engine could not render the job.
 std::string DescribePreviewFailure(const PreviewOutcome& outcome);

@@ -1,6 +1,7 @@
 #include "job/ProcessContext.h"
 
 #include "job/JobInput.h"
+#include "job/TempFile.h"
 #include "framework/Text.h"
 #include "settings/Singleton.h"
 #include "settings/UserManip.h"
@@ -10,6 +11,9 @@
 std::string PrepareProcessContext() {
     CaptureJobInput();
     CUserManip::ImpersonateProcessUser();
+    // Files of ours that a run which never ended (a crash, a session that
+    // ended under it) left in the temporary folder.
+    DeleteLeftoverTempFiles();
 
     char modulePath[MAX_PATH] = {};  // at most 259 characters are taken
     ::GetModuleFileNameA(nullptr, modulePath, MAX_PATH - 1);

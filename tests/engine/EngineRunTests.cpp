@@ -38,10 +38,12 @@ struct HostRun {
     }
 };
 
-// Runs "engine_probe run ARGS" in a fresh folder with the fake `variant`
-// (none when empty) and the given FAKE_GS_* settings.
+// Runs "engine_probe MODE ARGS" in a fresh folder with the fake `variant`
+// (none when empty) and the given FAKE_GS_* settings. Mode "run" is a run
+// with the display device (a preview), "convert" one without.
 HostRun RunHost(const std::string& name, const std::string& variant, const Settings& settings,
-                const std::string& input = "", const std::string& arguments = kDefaultArguments) {
+                const std::string& input = "", const std::string& arguments = kDefaultArguments,
+                const std::string& mode = "run") {
     std::string folder = MakeHostFolder(name, variant);
     std::string logPath = folder + "\\calls.log";
     ScopedEnv noGsDll("GS_DLL", nullptr);
@@ -51,7 +53,7 @@ HostRun RunHost(const std::string& name, const std::string& variant, const Setti
         scoped.push_back(std::make_unique<ScopedEnv>(setting.first, setting.second));
     }
     auto result = testing_support::RunProcess(
-        "\"" + folder + "\\engine_probe.exe\" run " + arguments, input);
+        "\"" + folder + "\\engine_probe.exe\" " + mode + " " + arguments, input);
     EXPECT_TRUE(result.finished) << name;
     HostRun run;
     run.exitCode = result.exitCode;
@@ -90,6 +92,19 @@ TEST(EngineRun, CallsTheEngineInOrderWithTheArgumentsUnchanged) {
         "unloaded",
     };
     EXPECT_EQ(expected, run.log);
+}
+
+// A conversion gives the job no way to open a window: the display device
+// has no callbacks, and no GUI thread is started.
+TEST(EngineRun, AConversionRegistersNoDisplayAndStartsNoGuiThread) {
+    HostRun run = RunHost("convert", "good", {{"FAKE_GS_DISPLAY", "1"}}, "", kDefaultArguments,
+                          "convert");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_EQ("none", run.Field("gui-thread"));
+    EXPECT_FALSE(run.Logged("set_display_callback")) << testing::PrintToString(run.log);
+    EXPECT_TRUE(run.Logged("no display table")) << testing::PrintToString(run.log);
+    EXPECT_TRUE(run.Logged("init_with_args"));
+    EXPECT_TRUE(run.Logged("unloaded"));
 }
 
 // init, run_string and exit results against the process status, and whether

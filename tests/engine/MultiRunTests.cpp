@@ -1,6 +1,7 @@
 // Several engine runs in one process, as a preview followed by a conversion
 // makes them: each run has its own GUI thread, which serves that run's image
-// windows and has ended when the run returns.
+// windows and has ended when the run returns. The good fake engine is this
+// program's orvpdf.dll, beside it in a folder of its own.
 #include "EngineTestSupport.h"
 #include "TestSupport.h"
 
@@ -18,20 +19,18 @@
 namespace {
 
 using engine_testing::CountLines;
-using engine_testing::FakeEngine;
 using engine_testing::ReadLog;
 using engine_testing::ScopedEnv;
 
 int RunWith(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(&argument[0]);
-    return RunEngine(static_cast<int>(argv.size()), argv.data());
+    return RunEngine(static_cast<int>(argv.size()), argv.data(), nullptr, EngineDisplay::On);
 }
 
 TEST(EngineRuns, AnyNumberRunInOneProcessEachWithItsOwnGuiThread) {
     const std::string folder = testing_support::MakeEmptyDir("multi-run");
     const std::string logPath = folder + "\\calls.log";
-    ScopedEnv library("GS_DLL", FakeEngine("good"));
     ScopedEnv log("FAKE_GS_LOG", logPath);
     std::set<DWORD> guiThreads;
     for (int run = 0; run < 3; ++run) {
@@ -43,7 +42,7 @@ TEST(EngineRuns, AnyNumberRunInOneProcessEachWithItsOwnGuiThread) {
         EXPECT_TRUE(state.guiLoopEnded) << "the run returned with its GUI thread running";
         EXPECT_NE(0u, state.guiThreadId.load());
         guiThreads.insert(state.guiThreadId);
-        EXPECT_EQ(nullptr, ::GetModuleHandleA("fake_engine_good.dll")) << "unloaded after the run";
+        EXPECT_EQ(nullptr, ::GetModuleHandleA("orvpdf.dll")) << "unloaded after the run";
     }
     EXPECT_EQ(3u, guiThreads.size());
     const std::vector<std::string> lines = ReadLog(logPath);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     std::string result = "not run";
     BeginEngineInputFeed();
     std::thread worker(WorkWindow, folder, steps, std::ref(result));
-    const int status = RunEngine(argc - 3, argv + 3);
+    const int status = RunEngine(argc - 3, argv + 3, nullptr, EngineDisplay::On);
     EndEngineInputFeed();
     worker.join();
     std::printf("status=%d\nsteps=%s\n", status, result.c_str());

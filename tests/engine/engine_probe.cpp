@@ -86,9 +86,10 @@ private:
     unsigned long m_polls = 0;
 };
 
-int Run(int argc, char** argv, StopAfter* stopper = nullptr) {
+int Run(int argc, char** argv, StopAfter* stopper = nullptr,
+        EngineDisplay display = EngineDisplay::On) {
     EngineErrorCapture capture;
-    int status = RunEngine(argc, argv, stopper);
+    int status = RunEngine(argc, argv, stopper, display);
     if (stopper) stopper->Report();
     std::printf("status=%d\nlibrary-held=%d\ngui-thread=%s\ncaptured=%s\n", status,
                 ::GetModuleHandleA("orvpdf.dll") != nullptr ? 1 : 0, GuiThreadFate(),
@@ -104,10 +105,13 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc >= 2 && std::strcmp(argv[1], "load") == 0) return Load();
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0) return Run(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "convert") == 0) {
+        return Run(argc - 2, argv + 2, nullptr, EngineDisplay::Off);
+    }
     if (argc >= 4 && std::strcmp(argv[1], "stop") == 0) {
         StopAfter stopper(static_cast<DWORD>(std::atoi(argv[2])));
         return Run(argc - 3, argv + 3, &stopper);
     }
-    std::fputs("usage: engine_probe load | run ARGS...\n", stderr);
+    std::fputs("usage: engine_probe load | run ARGS... | convert ARGS... | stop MS ARGS...\n", stderr);
     return 2;
 }

@@ -124,6 +124,7 @@ TEST(EngineFailure, TheMessageEndsWithTheEnginesReason) {
 
 TEST(EngineFailure, AnEmptyJobIsNotASuccess) {
     EngineOutcome outcome;
+    outcome.pdfFinished = true;
     outcome.pdfWritten = true;
     EXPECT_TRUE(outcome.Succeeded());
     outcome.emptyJob = true;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using testing_support::FileExists;
@@ -69,6 +71,91 @@ TEST(JobSpool, WithoutATemporaryFolderNothingIsRead) {
     ::SetEnvironmentVariableA("TMP", (testing_support::TestDir() + "\\tmp").c_str());
 }
 
+TEST(JobSpool, OnlyABrokenPipeOrEndOfFileEndsTheJob) {
+    const struct {
+        DWORD error;
+        bool end;
+    } errors[] = {
+        {ERROR_BROKEN_PIPE, true},         {ERROR_HANDLE_EOF, true},
+        {ERROR_ACCESS_DENIED, false},      {ERROR_PIPE_NOT_CONNECTED, false},
+        {ERROR_OPERATION_ABORTED, false},  {ERROR_INVALID_HANDLE, false},
+        {ERROR_NO_SYSTEM_RESOURCES, false}, {ERROR_MORE_DATA, false},
+    };
+    for (const auto& e : errors) EXPECT_EQ(e.end, IsEndOfInput(e.error)) << e.error;
+
+    // A pipe whose writer closed after the job: all of it, complete.
+    const std::string job = BinaryJob();
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    fw::FileHandle reader(readEnd);
+    {
+        fw::FileHandle writer(writeEnd);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(writer.Get(), job.data(), static_cast<DWORD>(job.size()), &written,
+                                nullptr));
+    }
+    CJobSpool spool;
+    ASSERT_TRUE(spool.Capture(reader.Get()));
+    EXPECT_TRUE(spool.IsComplete());
+    EXPECT_EQ(job, ReadFileBytes(spool.Path()));
+}
+
+// A handle that cannot be read (opened for writing only) fails the first
+// read with ERROR_ACCESS_DENIED.
+TEST(JobSpool, AnInputThatCannotBeReadIsAFailure) {
+    const std::string folder = MakeEmptyDir("spool-unreadable");
+    WriteFileBytes(folder + "\\job.ps", BinaryJob());
+    fw::FileHandle input(::CreateFileA((folder + "\\job.ps").c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(input.IsValid());
+    CJobSpool spool;
+    try {
+        spool.Capture(input.Get());
+        ADD_FAILURE() << "a job that could not be read was taken as complete";
+    } catch (const fw::CFileException& error) {
+        EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), error.Error());
+        EXPECT_EQ("standard input", error.Path());
+    }
+    EXPECT_FALSE(spool.IsComplete());
+    EXPECT_EQ(0u, spool.Size());
+}
+
+// The job's writer goes away in the middle without closing its end: the
+// server end of a named pipe is disconnected after part of the job, so the
+// reader's next read fails with "pipe not connected", not "broken pipe".
+TEST(JobSpool, AReadErrorInTheMiddleOfTheJobIsAFailure) {
+    const std::string name = "\\\\.\\pipe\\orv-spool-" + std::to_string(::GetCurrentProcessId());
+    fw::FileHandle server(::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr));
+    ASSERT_TRUE(server.IsValid());
+    fw::FileHandle client(::CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                        nullptr));
+    ASSERT_TRUE(client.IsValid());
+    const std::string part(1000, 'p');
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(server.Get(), part.data(), static_cast<DWORD>(part.size()), &written,
+                            nullptr));
+    // Capture reads the part and then waits for more; the disconnect ends
+    // that wait.
+    std::thread disconnect([&server] {
+        ::Sleep(500);
+        ::DisconnectNamedPipe(server.Get());
+    });
+    CJobSpool spool;
+    DWORD error = 0;
+    try {
+        spool.Capture(client.Get());
+    } catch (const fw::CFileException& e) {
+        error = e.Error();
+    }
+    disconnect.join();
+    EXPECT_NE(0u, error) << "a job cut off in the middle was taken as complete";
+    EXPECT_FALSE(IsEndOfInput(error)) << error;
+    EXPECT_FALSE(spool.IsComplete());
+    EXPECT_LE(spool.Size(), part.size());
+}
+
 // The header rewrite fails after standard input was read; the next press of
 // "Start Create PDF" converts the same job instead of reading the consumed
 // input again.
@@ -89,7 +176,7 @@ TEST(JobSpool, ARetryAfterAFileErrorConvertsTheKeptJob) {
     ::SetEnvironmentVariableA("TMP", temp.c_str());
 
     EngineOutcome outcome;
-    ASSERT_TRUE(ConvertJob(folder + "\\out.pdf", outcome));
+    ASSERT_TRUE(ConvertJobAndReplace(folder + "\\out.pdf", outcome));
     EXPECT_EQ(job.size(), outcome.spooledBytes);
     EXPECT_FALSE(outcome.emptyJob);
     const std::string rewritten = ReadFileBytes(GetCommandLineBuilder().GetTempFilePath());

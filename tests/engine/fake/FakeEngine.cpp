@@ -16,6 +16,12 @@
 //                                stdout callback, copies standard input to
 //                                it (read 7 bytes at a time) and writes a
 //                                line through the stderr callback
+//   FAKE_GS_WRITE_OUTPUT=1       init_with_args writes a small file at the
+//                                path of its -sOutputFile= argument
+//   FAKE_GS_EXIT_POLL_MS=N       exit takes N ms, calling the poll
+//                                callback every 10 ms (and ignoring its
+//                                answer), as the engine does while it
+//                                writes out its files
 //   FAKE_GS_DISPLAY=1            init_with_args renders one 16 x 16 gray
 //                                page through the display callbacks, logs
 //                                whether an image window showed it, closes
@@ -24,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifndef FAKE_REVISION
@@ -56,6 +63,7 @@ struct DisplayTableHeader {
 };
 
 DisplayTableHeader* g_display;
+int(__stdcall* g_poll)(void*);
 
 using InputCallback = int(__stdcall*)(void*, char*, int);
 using OutputCallback = int(__stdcall*)(void*, const char*, int);
@@ -145,6 +153,18 @@ template <class Condition>
     return false;
 }
 
+[[maybe_unused]] void WriteOutputFile(int argc, char** argv) {
+    static const char kPrefix[] = "-sOutputFile=";
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0) continue;
+        if (FILE* output = std::fopen(argv[i] + sizeof kPrefix - 1, "wb")) {
+            std::fputs("%PDF-1.4\n% written by the fake engine\n%%EOF\n", output);
+            std::fclose(output);
+            Log("output written");
+        }
+    }
+}
+
 [[maybe_unused]] void RenderDisplayPage() {
     if (!g_display) {
         Log("no display table");
@@ -221,8 +241,9 @@ FAKE_EXPORT int __stdcall gsapi_set_stdio(void* instance, InputCallback in, Outp
 #endif
 
 #ifndef FAKE_OMIT_gsapi_set_poll
-FAKE_EXPORT int __stdcall gsapi_set_poll(void* instance, int(__stdcall*)(void*)) {
+FAKE_EXPORT int __stdcall gsapi_set_poll(void* instance, int(__stdcall* poll)(void*)) {
     LogCall("set_poll", instance);
+    g_poll = poll;
     return 0;
 }
 #endif
@@ -248,6 +269,7 @@ FAKE_EXPORT int __stdcall gsapi_init_with_args(void* instance, int argc, char** 
         Log("overflow did not happen");
     }
     if (EnvFlag("FAKE_GS_ECHO")) Echo();
+    if (EnvFlag("FAKE_GS_WRITE_OUTPUT")) WriteOutputFile(argc, argv);
     if (EnvFlag("FAKE_GS_DISPLAY")) RenderDisplayPage();
     return EnvInt("FAKE_GS_INIT_RESULT");
 }
@@ -266,6 +288,11 @@ FAKE_EXPORT int __stdcall gsapi_run_string(void* instance, const char* text, int
 #ifndef FAKE_OMIT_gsapi_exit
 FAKE_EXPORT int __stdcall gsapi_exit(void* instance) {
     LogCall("exit", instance);
+    const DWORD pollMs = static_cast<DWORD>(EnvInt("FAKE_GS_EXIT_POLL_MS"));
+    for (DWORD start = ::GetTickCount(); g_poll && ::GetTickCount() - start < pollMs;) {
+        g_poll(nullptr);
+        ::Sleep(10);
+    }
     return EnvInt("FAKE_GS_EXIT_RESULT");
 }
 #endif
