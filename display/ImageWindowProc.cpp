@@ -87,8 +87,17 @@ void OnScroll(ImageWindow& image, HWND window, bool vertical, WPARAM wParam) {
     int& position = vertical ? image.verticalPosition : image.horizontalPosition;
     const int maximum = vertical ? image.verticalMaximum : image.horizontalMaximum;
     const int client = vertical ? image.clientHeight : image.clientWidth;
-    const int d = ScrollStep(vertical, LOWORD(wParam), static_cast<short>(HIWORD(wParam)), position,
-                             maximum, client);
+    const int request = LOWORD(wParam);
+    int thumb = 0;
+    if (request == kScrollThumbPosition || request == kScrollThumbTrack) {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        const int trackPosition =
+            ::GetScrollInfo(window, vertical ? SB_VERT : SB_HORZ, &info) ? info.nTrackPos : -1;
+        thumb = ThumbPosition(HIWORD(wParam), trackPosition);
+    }
+    const int d = ScrollStep(vertical, request, thumb, position, maximum, client);
     if (d == 0) return;
     position += d;
     ::ScrollWindow(window, vertical ? 0 : -d, vertical ? -d : 0, nullptr, nullptr);
@@ -181,9 +190,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     ::DragFinish(drop);
 }
 
-}  // namespace
-
-LRESULT CALLBACK ImageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleImageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
         ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -249,4 +256,18 @@ LRESULT CALLBACK ImageWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// An exception must not unwind through the system's message dispatch. The
+// message then gets the default handling, and no message box: the window
+// belongs to the engine's GUI thread, and a box raised from a paint would
+// be painted over by the next one.
+LRESULT CALLBACK ImageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return HandleImageMessage(window, message, wParam, lParam);
+    } catch (...) {
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
 }

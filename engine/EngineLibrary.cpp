@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
 constexpr char kLibraryFileName[] = "orvpdf.dll";
-constexpr char kLibraryVariable[] = "GS_DLL";
 constexpr DWORD kPathCapacity = 1024;
 
 // Casting through void(*)() tells the compiler the type change is intended;
@@ -21,34 +19,23 @@ Proc FindExport(HMODULE module, const char* name) {
     return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
 }
 
-// Loads one candidate file. Handle values below 32 are failure codes from
-// the 16-bit era and are never taken for a module.
-HMODULE TryLoad(const char* path, DWORD& lastError) {
-    HMODULE module = ::LoadLibraryA(path);
-    lastError = ::GetLastError();
-    return reinterpret_cast<std::uintptr_t>(module) < 32 ? nullptr : module;
-}
-
-// The library beside the running executable. A module path that filled the
-// whole buffer may have been cut, and a folder too long to take the file
-// name after it cannot be named: neither is tried.
-HMODULE LoadBesideExecutable(DWORD& lastError) {
+// The full path of the library beside the running executable; empty, with
+// the reason in `lastError`, when it cannot be named: a module path that
+// filled the whole buffer may have been cut, and a folder too long to take
+// the file name after it is not tried.
+std::string PathBesideExecutable(DWORD& lastError) {
     char path[kPathCapacity];
-    DWORD length = ::GetModuleFileNameA(::GetModuleHandleA(nullptr), path, kPathCapacity);
-    if (length == 0 || length >= kPathCapacity) return nullptr;
-    size_t slash = fw::FindLastBackslash(std::string(path, length));
-    size_t folderLength = slash == std::string::npos ? 0 : slash + 1;
-    if (folderLength + sizeof kLibraryFileName > kPathCapacity) return nullptr;
-    std::memcpy(path + folderLength, kLibraryFileName, sizeof kLibraryFileName);
-    return TryLoad(path, lastError);
-}
-
-// A value that does not fit the buffer with its terminator is ignored.
-HMODULE LoadFromVariable(DWORD& lastError) {
-    char path[kPathCapacity];
-    int size = static_cast<int>(kPathCapacity);
-    if (ReadGsDllVariable(path, &size) != 0) return nullptr;
-    return TryLoad(path, lastError);
+    const DWORD length = ::GetModuleFileNameA(::GetModuleHandleA(nullptr), path, kPathCapacity);
+    if (length == 0 || length >= kPathCapacity) {
+        lastError = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        return std::string();
+    }
+    const size_t slash = fw::FindLastBackslash(std::string(path, length));
+    if (slash == std::string::npos || slash + 1 + sizeof kLibraryFileName > kPathCapacity) {
+        lastError = ERROR_FILENAME_EXCED_RANGE;
+        return std::string();
+    }
+    return std::string(path, slash + 1) + kLibraryFileName;
 }
 
 int Refuse(EngineLibrary& library) {
@@ -69,12 +56,24 @@ bool Resolve(EngineLibrary& library, Proc& slot, const char* name, char* message
 // longer text and always terminates it.
 int LoadEngineLibrary(EngineLibrary& library, char* message) {
     if (library.module) return 0;
-
     DWORD lastError = 0;
-    HMODULE module = LoadBesideExecutable(lastError);
-    if (!module) module = LoadFromVariable(lastError);
-    if (!module) module = TryLoad(kLibraryFileName, lastError);
-    if (!module) {
+    const std::string path = PathBesideExecutable(lastError);
+    if (path.empty()) {
+        std::snprintf(message, kEngineMessageSize, "Can't load DLL, LoadLibrary error code %ld",
+                      static_cast<long>(lastError));
+        return Refuse(library);
+    }
+    return LoadEngineLibraryFile(library, path.c_str(), message);
+}
+
+int LoadEngineLibraryFile(EngineLibrary& library, const char* path, char* message) {
+    if (library.module) return 0;
+    // A full path, and the library's own folder first for anything it loads
+    // in turn. Handle values below 32 are failure codes from the 16-bit era
+    // and are never taken for a module.
+    HMODULE module = ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const DWORD lastError = ::GetLastError();
+    if (reinterpret_cast<std::uintptr_t>(module) < 32) {
         std::snprintf(message, kEngineMessageSize, "Can't load DLL, LoadLibrary error code %ld",
                       static_cast<long>(lastError));
         return Refuse(library);
@@ -121,18 +120,4 @@ void UnloadEngineLibrary(EngineLibrary& library) {
     library.exit = nullptr;
     library.set_visual_tracer = nullptr;
     library.module.Reset();
-}
-
-int ReadGsDllVariable(char* dest, int* size) {
-    const char* value = std::getenv(kLibraryVariable);
-    if (!value) {
-        if (*size > 0) dest[0] = '\0';
-        *size = 1;
-        return 1;
-    }
-    size_t length = std::strlen(value);
-    bool fits = *size > 0 && length < static_cast<size_t>(*size);
-    if (fits) std::memcpy(dest, value, length + 1);
-    *size = static_cast<int>(length + 1);
-    return fits ? 0 : -1;
 }

@@ -1,4 +1,4 @@
-// Run-time binding of the engine library "orvpdf.dll": finds the file, checks
+// Run-time binding of the engine library "orvpdf.dll": loads the file, checks
 // its revision and resolves the ten entry points the host needs.
 #pragma once
 
@@ -27,20 +27,19 @@ struct EngineLibrary {
     GsapiSetVisualTracerProc set_visual_tracer = nullptr;
 };
 
-// Loads the library unless `library` already holds it. Tries, in order, the
-// file beside the executable, the file named by GS_DLL, and the bare name
-// through the system's search; the first file that loads is the only one
-// checked. Returns 0 when loaded; 1 on failure, with the reason in `message`
-// (kEngineMessageSize bytes, zero-filled by the caller; a longer text is cut
-// to kEngineMessageSize - 1 characters) and nothing held. Writes to no stream.
+// Loads the library unless `library` already holds it, from the folder of
+// the running executable by its full path, and from nowhere else: not the
+// current folder, not the system's search path, not a folder named by the
+// environment, so that nothing outside the program's own folder can put
+// another engine (one that ignores -dSAFER) in its place. Returns 0 when
+// loaded; 1 on failure, with the reason in `message` (kEngineMessageSize
+// bytes, zero-filled by the caller; a longer text is cut to
+// kEngineMessageSize - 1 characters) and nothing held. Writes to no stream.
 int LoadEngineLibrary(EngineLibrary& library, char* message);
+
+// The same for the library file at the full path `path`: loaded, its
+// revision checked and its entry points resolved, or refused and freed.
+int LoadEngineLibraryFile(EngineLibrary& library, const char* path, char* message);
 
 // Clears the entry points and frees the module, if any.
 void UnloadEngineLibrary(EngineLibrary& library);
-
-// Reads GS_DLL from the process environment. On entry `*size` is the capacity
-// of `dest`. Set and shorter than the capacity: copied, `*size` = length + 1,
-// result 0. Set but too long: `dest` untouched, `*size` = length + 1, result
-// -1. Not set: `dest` made empty when the capacity allows, `*size` = 1,
-// result 1.
-int ReadGsDllVariable(char* dest, int* size);

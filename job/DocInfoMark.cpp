@@ -1,5 +1,6 @@
 #include "job/DocInfoMark.h"
 
+#include "job/DscText.h"
 #include "job/PostScriptString.h"
 
 #include <cstring>
@@ -11,11 +12,27 @@ namespace {
 // engine's own.
 constexpr const char* kPdfmarkKeys[] = {"/Subject", "/Keywords", "/CreationDate"};
 
-bool IsPdfmarkKey(const char* key) {
-    for (const char* pdfmarkKey : kPdfmarkKeys) {
-        if (std::strcmp(key, pdfmarkKey) == 0) return true;
+// The fields that the engine takes from the header as their bare text: a
+// value in the PostScript string form would reach the PDF with its
+// parentheses and escapes, so the mark, which runs after the job and so
+// overrides the header, carries its decoded text.
+constexpr const char* kHeaderTextKeys[] = {"/Title", "/Author", "/Creator"};
+
+bool IsOneOf(const char* key, const char* const (&keys)[3]) {
+    for (const char* listed : keys) {
+        if (std::strcmp(key, listed) == 0) return true;
     }
     return false;
+}
+
+// The text the mark gives a row; empty when the row is not in the mark.
+std::string MarkValue(const DocInfoField& row) {
+    if (IsOneOf(row.settingsKey, kHeaderTextKeys)) {
+        return IsPostScriptStringForm(row.value) ? DecodeDscText(row.value) : std::string();
+    }
+    if (!IsOneOf(row.settingsKey, kPdfmarkKeys)) return std::string();
+    if (std::strcmp(row.settingsKey, "/CreationDate") == 0) return CreationDateForMark(row.value);
+    return row.value;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -101,9 +118,7 @@ std::string CreationDateForMark(const std::string& value) {
 std::string BuildDocInfoPdfmark(const DocInfoTable& table) {
     std::string entries;
     for (const DocInfoField& row : table.rows) {
-        if (!IsPdfmarkKey(row.settingsKey)) continue;
-        const bool isDate = std::strcmp(row.settingsKey, "/CreationDate") == 0;
-        const std::string value = isDate ? CreationDateForMark(row.value) : row.value;
+        const std::string value = MarkValue(row);
         if (value.empty()) continue;
         entries += ' ';
         entries += row.settingsKey;

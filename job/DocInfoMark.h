@@ -7,11 +7,16 @@
 
 #include <string>
 
-// "[ /Subject (...) /Keywords (...) /CreationDate (...) /DOCINFO pdfmark"
-// with only the non-empty ones of these three fields, in this order; empty
-// when all three are empty. The creation date is given only as a PDF date
-// (CreationDateForMark); otherwise the engine's own date stands. The text is
-// printable ASCII (EscapePostScriptString). No line end follows.
+// "[ /Title (...) /Author (...) /Subject (...) /Keywords (...)
+// /CreationDate (...) /Creator (...) /DOCINFO pdfmark" with only the
+// entries that have a text, in this order; empty when none has. Subject and
+// keywords are given when not empty. The creation date is given only as a
+// PDF date (CreationDateForMark); otherwise the engine's own date stands.
+// Title, author and creator reach the PDF through the header and are given
+// only when written in the PostScript string form, as their decoded text
+// (DscText.h), so that "(Quarterly report)" becomes "Quarterly report". The
+// text is printable ASCII (EscapePostScriptString), whatever bytes a value
+// holds, so no value can end the string or the mark. No line end follows.
 std::string BuildDocInfoPdfmark(const DocInfoTable& table);
 std::string BuildDocInfoPdfmark();
 

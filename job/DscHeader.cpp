@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -70,13 +71,19 @@ std::string TemporaryFolder() {
     return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
 }
 
-// A CR or LF inside a value would end the comment line and let the rest run
-// as PostScript; it is written as a blank.
-std::string OnOneLine(std::string value) {
-    for (char& c : value) {
-        if (c == '\r' || c == '\n') c = ' ';
+// The value as its header line carries it. A CR or LF would end the comment
+// line and let the rest run as PostScript in every job, and the engine's
+// scanner ends a comment at a form feed too; so every control byte but tab,
+// and DEL, is written as a blank. A value longer than MaxHeaderValueBytes
+// is cut to that many bytes (a double-byte character may lose its trail
+// byte there).
+std::string HeaderLineValue(const std::string& value) {
+    std::string line = value.substr(0, MaxHeaderValueBytes);
+    for (char& c : line) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) c = ' ';
     }
-    return value;
+    return line;
 }
 
 }  // namespace
@@ -121,11 +128,16 @@ void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize) {
             reader.SkipRest();
             continue;
         }
-        // The value is kept whole, however long: it grows with the line and
-        // is never cut.
+        // Only the first MaxHeaderValueBytes bytes of the value are kept; the
+        // rest of the line is read past, so a line of hundreds of megabytes
+        // costs no more memory than a short one.
         DocInfoField& row = table.rows[index];
         std::string value = reader.Head().substr(std::strlen(row.headerPrefix));
-        reader.ReadRest([&value](const char* data, std::size_t size) { value.append(data, size); });
+        reader.ReadRest([&value](const char* data, std::size_t size) {
+            if (value.size() < MaxHeaderValueBytes) {
+                value.append(data, std::min(size, MaxHeaderValueBytes - value.size()));
+            }
+        });
         row.value = std::move(value);
     }
 }
@@ -149,7 +161,7 @@ void RewriteJobHeader(fw::CFile& spool, fw::CFile& out, const DocInfoTable& tabl
 
     for (const DocInfoField& row : table.rows) {
         writer.Write(row.headerPrefix, std::strlen(row.headerPrefix));
-        writer.Write(OnOneLine(row.value));
+        writer.Write(HeaderLineValue(row.value));
         writer.Write(kLineEnd, sizeof kLineEnd - 1);
     }
 

@@ -59,14 +59,19 @@ void RewriteDscHeader();
 // `blockSize` bytes, so memory does not grow with the job or with the length
 // of a line; only a keyword line's value is held whole, in its row.
 inline constexpr std::size_t DocInfoBlockSize = 64 * 1024;
+// The longest header value kept or written, in bytes. A scanned value keeps
+// the first MaxHeaderValueBytes bytes of its line; a longer value in the
+// table (a stored one) is cut to that length when its line is written.
+inline constexpr std::size_t MaxHeaderValueBytes = 64 * 1024;
 // Values start empty; every header line before one beginning with
 // "%%EndComments" that begins with a row's prefix sets that row's value to the
-// rest of the line.
+// rest of the line, cut to MaxHeaderValueBytes bytes.
 void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize = DocInfoBlockSize);
 // Overrides values with the non-empty texts of section "description".
 void ApplyStoredDocInfo(DocInfoTable& table, const CIni& ini);
 // Writes the first line of `spool`, the seven rows as prefix + value + CR LF
-// (a CR or LF inside a value written as a blank), then the rest of the job
+// (the value cut to MaxHeaderValueBytes bytes, and every control byte in it
+// but tab, and DEL, written as a blank), then the rest of the job
 // without the header lines that begin with a prefix. Every byte that is
 // copied keeps its exact value.
 void RewriteJobHeader(fw::CFile& spool, fw::CFile& out, const DocInfoTable& table,

@@ -2,6 +2,17 @@
 
 #include "job/TempFile.h"
 
+namespace {
+
+// How a read error names the input.
+constexpr char kInputName[] = "standard input";
+
+}  // namespace
+
+bool IsEndOfInput(DWORD readError) {
+    return readError == ERROR_BROKEN_PIPE || readError == ERROR_HANDLE_EOF;
+}
+
 CJobSpool::~CJobSpool() {
     m_file.Close();
     if (!m_path.empty()) ::DeleteFileA(m_path.c_str());
@@ -38,8 +49,16 @@ bool CJobSpool::Capture(HANDLE input) {
     char buffer[520];
     for (;;) {
         DWORD read = 0;
-        // A pipe whose writer has closed fails the read; a file returns 0.
-        if (!::ReadFile(input, buffer, sizeof buffer, &read, nullptr) || read == 0) break;
+        if (!::ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
+            // A pipe whose writer has closed fails the read with a broken
+            // pipe, some devices with "end of file"; every other failure
+            // leaves the job unfinished, and a shorter job converted as a
+            // whole one would be a wrong PDF that looks right.
+            const DWORD error = ::GetLastError();
+            if (IsEndOfInput(error)) break;
+            throw fw::CFileException(kInputName, error, "reading");
+        }
+        if (read == 0) break;  // the end of a file
         m_pending.assign(buffer, read);
         WritePending();
     }

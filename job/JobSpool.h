@@ -20,11 +20,15 @@ public:
     CJobSpool& operator=(const CJobSpool&) = delete;
 
     // Copies `input` to its end into the kept file, in reads of 520 bytes.
-    // The first call makes the file; once the input has ended, a call returns
-    // true at once. False, with nothing read, when no temporary file could be
-    // made or opened. A write failure throws fw::CFileException: what was
-    // read stays kept (the piece that failed, in memory) and the next call
-    // writes it and carries on reading where the input stopped.
+    // The end is a read of no bytes or a read that fails with an error for
+    // which IsEndOfInput holds. The first call makes the file; once the input
+    // has ended, a call returns true at once. False, with nothing read, when
+    // no temporary file could be made or opened. A write failure throws
+    // fw::CFileException: what was read stays kept (the piece that failed, in
+    // memory) and the next call writes it and carries on reading where the
+    // input stopped. Any other read failure throws fw::CFileException too
+    // (path "standard input", the system's error code): the job is not
+    // complete, what was read stays kept, and the next call reads on.
     bool Capture(HANDLE input);
 
     bool IsComplete() const { return m_complete; }
@@ -44,6 +48,10 @@ private:
     bool m_writeFailed = false;  // the last write threw; the file's end is unknown
     bool m_complete = false;
 };
+
+// Whether a failed read of the job's input means its end: a broken pipe (the
+// writer closed it) or ERROR_HANDLE_EOF.
+bool IsEndOfInput(DWORD readError);
 
 // The process's job, created on first use and deleted at exit.
 CJobSpool& GetJobSpool();

@@ -7,6 +7,7 @@
 #include "job/DocInfoMark.h"
 #include "job/DocumentInfo.h"
 #include "job/DscHeader.h"
+#include "job/DscText.h"
 #include "job/PostScriptString.h"
 #include "framework/File.h"
 

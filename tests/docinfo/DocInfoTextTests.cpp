@@ -44,6 +44,40 @@ TEST(PostScriptString, EscapesWhatAStringLiteralNeeds) {
     }
 }
 
+TEST(DscText, DecodesOneStringLiteralAndLeavesEverythingElse) {
+    struct DscCase {
+        std::string value;
+        bool stringForm;
+        std::string text;
+    };
+    const DscCase cases[] = {
+        {"(Quarterly report)", true, "Quarterly report"},
+        {"  (Quarterly report)\t", true, "Quarterly report"},
+        {"()", true, ""},
+        {"(a (b) c)", true, "a (b) c"},
+        {"(a \\( b)", true, "a ( b"},
+        {"(\\)\\(\\\\)", true, ")(\\"},
+        {"(\\n\\r\\t\\b\\f)", true, "\n\r\t\b\f"},
+        {"(\\101\\60\\7x)", true, "A0\ax"},
+        {"(\\1234)", true, "S4"},             // three digits at most
+        {"(\\777)", true, "\xFF"},            // 511 modulo 256
+        {"(\\q\\%)", true, "q%"},            // other escaped bytes stand for themselves
+        {std::string("(\xE9\x00)", 4), true, std::string("\xE9\x00", 2)},
+        {"Quarterly report", false, "Quarterly report"},
+        {"(a) (b)", false, "(a) (b)"},
+        {"(a) tail", false, "(a) tail"},
+        {"(open", false, "(open"},
+        {"(a \\)", false, "(a \\)"},           // the closing parenthesis is escaped
+        {"(", false, "("},
+        {")", false, ")"},
+        {"", false, ""},
+    };
+    for (const DscCase& c : cases) {
+        EXPECT_EQ(c.stringForm, IsPostScriptStringForm(c.value)) << c.value;
+        EXPECT_EQ(c.text, DecodeDscText(c.value)) << c.value;
+    }
+}
+
 TEST(PdfDate, ConvertsTheAutoFillFormOnly) {
     const TextCase cases[] = {
         {"2009-06-30T14:05:09-05'00'", "D:20090630140509-05'00'"},
@@ -125,6 +159,17 @@ TEST(Pdfmark, CarriesOnlyTheFieldsTheHeaderCannotCarry) {
         {Values{"T", "A", "S\\1", "K\n2", "2009-06-30T14:05:09-05'00'", "C", "P"},
          "[ /Subject (S\\\\1) /Keywords (K\\0122) /CreationDate (D:20090630140509-05'00') "
          "/DOCINFO pdfmark"},
+        // A form feed ends a comment, a parenthesis a string: neither can
+        // end the mark's string.
+        {Values{"", "", "a\f) /JS (x", "", "", "", ""},
+         "[ /Subject (a\\014\\) /JS \\(x) /DOCINFO pdfmark"},
+        // Title, author and creator in the string form: the decoded text
+        // overrides the header's, parentheses and all.
+        {Values{"(Quarterly report)", "(jsmith)", "", "", "", "(Writer \\(R\\))", "P"},
+         "[ /Title (Quarterly report) /Author (jsmith) /Creator (Writer \\(R\\)) /DOCINFO pdfmark"},
+        {Values{"(Caf\\351 \\f)", "", "", "", "", "", ""},
+         "[ /Title (Caf\\351 \\014) /DOCINFO pdfmark"},
+        {Values{"(a) (b)", "(open", "", "", "", "", ""}, ""},
     };
     for (const PdfmarkCase& c : cases) {
         EXPECT_EQ(c.expected, BuildDocInfoPdfmark(TableWith(c.values))) << c.expected;

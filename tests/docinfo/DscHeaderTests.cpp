@@ -78,6 +78,30 @@ std::vector<HeaderCase> HeaderCases() {
                      {{"%%Subject: ", "a\r\nb\nc\rquit"}, {"%%Title: ", "\n"}}, Values{},
                      "%!PS\n" + SevenLines(With({{kTitle, " "}, {kSubject, "a  b c quit"}})) +
                          "%%EndComments\nshowpage\n"});
+    // A form feed ends a PostScript comment as a line end does; so does no
+    // other byte, but none of the control bytes belongs in a header line.
+    {
+        std::string controls;
+        std::string blanked;
+        for (int byte = 0; byte < 0x20; ++byte) {
+            controls += static_cast<char>(byte);
+            blanked += byte == '\t' ? '\t' : ' ';
+        }
+        controls += "\x7F\x80\xFFend";
+        blanked += " \x80\xFFend";
+        cases.push_back({"every control byte but tab, and DEL, in a stored value is a blank",
+                         "%!PS\n%%EndComments\n",
+                         {{"%%Keywords: ", controls}, {"%%Subject: ", "a\f[ /JavaScript pdfmark"}},
+                         Values{},
+                         "%!PS\n" +
+                             SevenLines(With({{kSubject, "a [ /JavaScript pdfmark"},
+                                              {kKeywords, blanked}})) +
+                             "%%EndComments\n"});
+    }
+    cases.push_back({"a form feed in the job's own value is read as it is and written as a blank",
+                     "%!PS\n%%Title: a\fquit\n%%EndComments\n", {},
+                     With({{kTitle, "a\fquit"}}),
+                     "%!PS\n" + SevenLines(With({{kTitle, "a quit"}})) + "%%EndComments\n"});
     cases.push_back({"an empty job gets an empty first line", "", {}, Values{},
                      "\r\n" + SevenLines(Values{})});
     cases.push_back({"the first line is copied even when it is a keyword line",
@@ -196,8 +220,9 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-// Bytes that text streams alter (Ctrl-Z, NUL, lone CR) survive, in header
-// values and in the body, and the body is copied byte for byte.
+// Bytes that text streams alter (Ctrl-Z, NUL, lone CR) survive in the body,
+// which is copied byte for byte, and in the scanned values; the header line
+// carries them as blanks.
 TEST(DscHeader, BinaryJobIsCopiedByteForByte) {
     const std::string title("Scan \x1A\x00\x7F of (x)", 14);
     const std::string header = "%!PS-Adobe-3.0\r\n%%Title: " + title +
@@ -211,8 +236,9 @@ TEST(DscHeader, BinaryJobIsCopiedByteForByte) {
     DocInfoTable table = Scan(job);
     const Values scanned = With({{kTitle, title}, {kCreator, "scanner"}});
     EXPECT_EQ(scanned, ValuesOf(table));
-    const std::string expected = "%!PS-Adobe-3.0\r\n" + SevenLines(scanned) +
-                                 "%%BoundingBox: 0 0 612 792\r\n%%EndComments\r\n" + body;
+    const std::string expected =
+        "%!PS-Adobe-3.0\r\n" + SevenLines(With({{kTitle, "Scan     of (x"}, {kCreator, "scanner"}})) +
+        "%%BoundingBox: 0 0 612 792\r\n%%EndComments\r\n" + body;
     EXPECT_TRUE(SameBytes(expected, Rewrite(job, table)));
 }
 
@@ -224,10 +250,12 @@ TEST(DscHeader, BinaryJobWithoutEndOfHeaderKeepsEveryOtherLineExactly) {
     std::string job = "%!PS-Adobe-3.0\r\n";
     std::string kept;
     std::string lastTitle;
+    std::string lastTitleWritten;
     for (int line = 0; line < 4000; ++line) {
         std::string text;
         if (line % 97 == 5) {
             lastTitle = "T" + std::to_string(line) + std::string("\x00\x1A", 2);
+            lastTitleWritten = "T" + std::to_string(line) + "  ";
             text = "%%Title: " + lastTitle;
         } else {
             // Text of 1 to 200 bytes without CR or LF; it never starts with "%%".
@@ -247,34 +275,67 @@ TEST(DscHeader, BinaryJobWithoutEndOfHeaderKeepsEveryOtherLineExactly) {
         SCOPED_TRACE("block size " + std::to_string(blockSize));
         DocInfoTable table = Scan(job, blockSize);
         EXPECT_EQ(With({{kTitle, lastTitle}}), ValuesOf(table));
-        EXPECT_TRUE(SameBytes("%!PS-Adobe-3.0\r\n" + SevenLines(ValuesOf(table)) + kept,
+        EXPECT_TRUE(SameBytes("%!PS-Adobe-3.0\r\n" + SevenLines(With({{kTitle, lastTitleWritten}})) +
+                                  kept,
                               Rewrite(job, table, blockSize)));
     }
 }
 
-// Lines far longer than the read buffer are read and copied whole.
+// Lines far longer than the read buffer are copied whole; a header value
+// keeps its first MaxHeaderValueBytes bytes, and the rest of its line goes.
 TEST(DscHeader, VeryLongHeaderLines) {
-    const std::string longTitle = RandomBytes(1024 * 1024, 3);
-    std::string title = longTitle;
+    // Random bytes without control bytes, so that the value is written as it
+    // is kept.
+    std::string title = RandomBytes(1024 * 1024, 3);
     for (char& byte : title) {
-        if (byte == '\r' || byte == '\n') byte = ' ';
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = 'c';
     }
     const std::string data = "%%DocumentData: " + std::string(300 * 1024, 'd');
     const std::string firstLine = "%!PS-Adobe-3.0 " + std::string(200 * 1024, 'f');
     const std::string job =
         firstLine + "\r\n%%Title: " + title + "\r\n" + data + "\r\n%%EndComments\r\nbody";
+    const std::string kept = title.substr(0, MaxHeaderValueBytes);
 
     for (std::size_t blockSize : {std::size_t{1000}, DocInfoBlockSize}) {
         SCOPED_TRACE("block size " + std::to_string(blockSize));
         DocInfoTable table = Scan(job, blockSize);
-        EXPECT_TRUE(SameBytes(title, table.rows[kTitle].value));
-        const std::string expected = firstLine + "\r\n" + SevenLines(ValuesOf(table)) + data +
-                                     "\r\n%%EndComments\r\nbody";
+        EXPECT_TRUE(SameBytes(kept, table.rows[kTitle].value));
+        const std::string expected = firstLine + "\r\n" + SevenLines(With({{kTitle, kept}})) +
+                                     data + "\r\n%%EndComments\r\nbody";
         EXPECT_TRUE(SameBytes(expected, Rewrite(job, table, blockSize)));
     }
 
     // A long first line that is the whole job gets its line end.
     EXPECT_TRUE(SameBytes(firstLine + "\r\n" + SevenLines(Values{}), Rewrite(firstLine, DocInfoTable())));
+}
+
+// The bound, at its edge, for scanned and for stored values.
+TEST(DscHeader, HeaderValuesAreCutAtTheBound) {
+    const std::string atBound(MaxHeaderValueBytes, 'v');
+    struct Case {
+        const char* name;
+        std::string scannedLine;  // the value on the job's %%Title: line
+        std::string stored;       // a stored subject; empty for none
+        std::string title;        // the values kept and written
+        std::string subject;
+    };
+    const Case cases[] = {
+        {"a scanned value of exactly the bound is kept whole", atBound, "", atBound, ""},
+        {"a scanned value one byte longer loses that byte", atBound + "X", "", atBound, ""},
+        {"a stored value one byte longer is cut when written", "t", atBound + "Y", "t", atBound},
+        {"a stored value of the bound is written whole", "", atBound, "", atBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string job =
+            "%!PS\n%%Title: " + c.scannedLine + "\n%%Pages: 1\n%%EndComments\nshowpage\n";
+        DocInfoTable table = Scan(job);
+        EXPECT_TRUE(SameBytes(c.title, table.rows[kTitle].value));
+        if (!c.stored.empty()) ASSERT_TRUE(SetDocInfoValue(table, "%%Subject: ", c.stored));
+        EXPECT_TRUE(SameBytes("%!PS\n" + SevenLines(With({{kTitle, c.title}, {kSubject, c.subject}})) +
+                                  "%%Pages: 1\n%%EndComments\nshowpage\n",
+                              Rewrite(job, table)));
+    }
 }
 
 }  // namespace

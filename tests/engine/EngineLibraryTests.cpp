@@ -1,7 +1,7 @@
-// Finding, checking and releasing the engine library. This program's own
-// folder holds no orvpdf.dll, so in-process loads always go past the first
-// attempt; the cases about the file beside the executable run the host
-// program from a folder that has one.
+// Loading, checking and releasing the engine library. This program's own
+// folder holds no orvpdf.dll, so an in-process load of the library beside
+// the executable finds none; the cases about a file that is there run the
+// host program from a folder that has one.
 #include "EngineTestSupport.h"
 #include "TestSupport.h"
 #include "engine/EngineLibrary.h"
@@ -44,8 +44,7 @@ bool NothingHeld(const EngineLibrary& l) {
            !l.exit && !l.set_visual_tracer;
 }
 
-// Every in-process case starts without GS_DLL and without a folder of its own
-// on the search path, and with a fresh log.
+// Every in-process case has a folder of its own and a fresh log.
 class EngineLibraryTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -55,18 +54,34 @@ protected:
 
     std::string folder_;
     std::string log_;
-    ScopedEnv noGsDll_{"GS_DLL", nullptr};
 };
 
-TEST_F(EngineLibraryTest, GsDllNamesTheLibraryWhenNoneIsBesideTheExecutable) {
+// The current folder while the object lives.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::string& folder) {
+        char previous[1024] = {};  // a longer folder is not restored; test folders are short
+        if (::GetCurrentDirectoryA(sizeof previous, previous) < sizeof previous) previous_ = previous;
+        ::SetCurrentDirectoryA(folder.c_str());
+    }
+    ~ScopedCurrentFolder() {
+        if (!previous_.empty()) ::SetCurrentDirectoryA(previous_.c_str());
+    }
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::string previous_;
+};
+
+TEST_F(EngineLibraryTest, AFileIsLoadedCheckedAndFreed) {
     ScopedEnv logging("FAKE_GS_LOG", log_);
     std::string path = folder_ + "\\engine-copy.dll";
     CopyTo(FakeEngine("good"), path);
-    ScopedEnv gsDll("GS_DLL", path);
 
     EngineLibrary library;
     char message[kEngineMessageSize] = {};
-    ASSERT_EQ(0, LoadEngineLibrary(library, message));
+    ASSERT_EQ(0, LoadEngineLibraryFile(library, path.c_str(), message));
     EXPECT_EQ(0, lstrcmpiA(path.c_str(), ModulePath(library.module.Get()).c_str()));
     EXPECT_TRUE(AllEntryPointsSet(library));
     EXPECT_STREQ("", message);
@@ -88,33 +103,26 @@ TEST_F(EngineLibraryTest, GsDllNamesTheLibraryWhenNoneIsBesideTheExecutable) {
     EXPECT_EQ(1, CountLines(ReadLog(log_), "unloaded"));
 }
 
-TEST_F(EngineLibraryTest, BareNameIsSearchedWhenGsDllIsMissingUnusableOrTooLong) {
-    CopyTo(FakeEngine("good"), folder_ + "\\orvpdf.dll");
+// This program's folder holds no orvpdf.dll. A good one planted in the
+// current folder, on the search path and named by GS_DLL is not loaded:
+// any of them could be an engine that ignores -dSAFER.
+TEST_F(EngineLibraryTest, NothingOutsideTheProgramFolderIsLoaded) {
+    ScopedEnv logging("FAKE_GS_LOG", log_);
+    const std::string planted = folder_ + "\\orvpdf.dll";
+    CopyTo(FakeEngine("good"), planted);
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ScopedEnv searchPath("PATH", folder_ + ";" + path);
-    std::string expected = folder_ + "\\orvpdf.dll";
+    ScopedEnv gsDll("GS_DLL", planted);
+    ScopedCurrentFolder current(folder_);
 
-    // A value of 1024 characters does not fit the 1024-character buffer with
-    // its terminator and is ignored; so is a value naming no file.
-    for (const std::string& gsDll :
-         {std::string(), folder_ + "\\missing.dll", "C:\\" + std::string(1021, 'x')}) {
-        SCOPED_TRACE(gsDll.substr(0, 40));
-        ScopedEnv variable("GS_DLL", gsDll.empty() ? nullptr : gsDll.c_str());
-        EngineLibrary library;
-        char message[kEngineMessageSize] = {};
-        ASSERT_EQ(0, LoadEngineLibrary(library, message)) << message;
-        EXPECT_EQ(0, lstrcmpiA(expected.c_str(), ModulePath(library.module.Get()).c_str()));
-        UnloadEngineLibrary(library);
-    }
-}
-
-TEST_F(EngineLibraryTest, NoLibraryAnywhereGivesTheSystemErrorCode) {
-    ScopedEnv gsDll("GS_DLL", folder_ + "\\missing.dll");
     EngineLibrary library;
     char message[kEngineMessageSize] = {};
     EXPECT_EQ(1, LoadEngineLibrary(library, message));
     EXPECT_STREQ("Can't load DLL, LoadLibrary error code 126", message);
     EXPECT_TRUE(NothingHeld(library));
+    EXPECT_EQ(nullptr, ::GetModuleHandleA(planted.c_str()));
+    EXPECT_EQ(nullptr, ::GetModuleHandleA("orvpdf.dll"));
+    EXPECT_TRUE(ReadLog(log_).empty()) << "the planted library ran its code";
 }
 
 // A library that loads but is refused: the message names the reason, and the
@@ -145,59 +153,13 @@ TEST_F(EngineLibraryTest, RefusedLibrariesAreFreedWithTheirReason) {
         SCOPED_TRACE(c.variant);
         ::DeleteFileA(log_.c_str());
         std::string path = FakeEngine(c.variant);
-        ScopedEnv gsDll("GS_DLL", path);
         EngineLibrary library;
         char message[kEngineMessageSize] = {};
-        EXPECT_EQ(1, LoadEngineLibrary(library, message));
+        EXPECT_EQ(1, LoadEngineLibraryFile(library, path.c_str(), message));
         EXPECT_STREQ(c.message, message);
         EXPECT_TRUE(NothingHeld(library));
         EXPECT_EQ(nullptr, ::GetModuleHandleA(path.c_str()));
         EXPECT_EQ(1, CountLines(ReadLog(log_), "unloaded"));
-    }
-}
-
-TEST(ReadGsDllVariable, CopiesOnlyWhatFitsWithItsTerminator) {
-    struct Case {
-        const char* value;  // null: not set
-        int capacity;
-        int result;
-        int size;
-        const char* dest;  // expected contents afterwards
-    };
-    const Case cases[] = {
-        {"C:\\e\\orvpdf.dll", 64, 0, 16, "C:\\e\\orvpdf.dll"},
-        {"abc", 4, 0, 4, "abc"},          // exactly fits
-        {"abcd", 4, -1, 5, "untouched"},  // one short
-        {nullptr, 64, 1, 1, ""},
-        {nullptr, 0, 1, 1, "untouched"},  // no room even for the empty text
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "(not set)");
-        ScopedEnv variable("GS_DLL", c.value);
-        char dest[64] = "untouched";
-        int size = c.capacity;
-        EXPECT_EQ(c.result, ReadGsDllVariable(dest, &size));
-        EXPECT_EQ(c.size, size);
-        EXPECT_STREQ(c.dest, dest);
-    }
-}
-
-TEST(ReadGsDllVariable, BoundaryOfTheLoadersBuffer) {
-    char dest[1024];
-    for (int length : {1023, 1024}) {
-        std::string value(static_cast<size_t>(length), 'v');
-        ScopedEnv variable("GS_DLL", value);
-        int size = sizeof dest;
-        std::memset(dest, 0, sizeof dest);
-        int result = ReadGsDllVariable(dest, &size);
-        EXPECT_EQ(length + 1, size);
-        if (length == 1023) {
-            EXPECT_EQ(0, result);
-            EXPECT_EQ(value, std::string(dest));
-        } else {
-            EXPECT_EQ(-1, result);
-            EXPECT_EQ(0, dest[0]);
-        }
     }
 }
 
@@ -218,18 +180,18 @@ ProbeLoad LoadFromFolder(const std::string& folder) {
     return ProbeLoad{result.output};
 }
 
-TEST(EngineLibraryBesideExecutable, WinsOverGsDll) {
+TEST(EngineLibraryBesideExecutable, IsLoadedByItsFullPath) {
     std::string folder = MakeHostFolder("beside-good", "good");
-    ScopedEnv gsDll("GS_DLL", FakeEngine("good"));
+    ScopedEnv gsDll("GS_DLL", FakeEngine("old"));
     ProbeLoad load = LoadFromFolder(folder);
     EXPECT_EQ("0", load.Field("result"));
     EXPECT_EQ("[]", load.Field("message"));
     EXPECT_EQ(0, lstrcmpiA((folder + "\\orvpdf.dll").c_str(), load.Field("module").c_str()));
 }
 
-// Only the first file that loads is checked: a refused one beside the
-// executable is not followed by GS_DLL's good one.
-TEST(EngineLibraryBesideExecutable, RefusedEvenWhenGsDllNamesAGoodOne) {
+// Only the file beside the executable is tried: a refused one there is not
+// followed by a good one anywhere else.
+TEST(EngineLibraryBesideExecutable, RefusedEvenWhenAGoodOneIsElsewhere) {
     std::string folder = MakeHostFolder("beside-old", "old");
     ScopedEnv gsDll("GS_DLL", FakeEngine("good"));
     ProbeLoad load = LoadFromFolder(folder);
@@ -241,12 +203,21 @@ TEST(EngineLibraryBesideExecutable, RefusedEvenWhenGsDllNamesAGoodOne) {
     EXPECT_EQ("none", load.Field("module"));
 }
 
-TEST(EngineLibraryBesideExecutable, ProgramFolderWithoutLibraryFallsBackToGsDll) {
+// The program started from a folder that holds a planted orvpdf.dll, with
+// none beside it: nothing is loaded.
+TEST(EngineLibraryBesideExecutable, APlantedLibraryInTheCurrentFolderIsNotLoaded) {
     std::string folder = MakeHostFolder("beside-none", "");
-    ScopedEnv gsDll("GS_DLL", FakeEngine("good"));
-    ProbeLoad load = LoadFromFolder(folder);
-    EXPECT_EQ("0", load.Field("result"));
-    EXPECT_EQ(0, lstrcmpiA(FakeEngine("good").c_str(), load.Field("module").c_str()));
+    std::string planted = MakeEmptyDir("planted");
+    CopyTo(FakeEngine("good"), planted + "\\orvpdf.dll");
+    ScopedEnv gsDll("GS_DLL", planted + "\\orvpdf.dll");
+    ProbeLoad load;
+    {
+        ScopedCurrentFolder current(planted);
+        load = LoadFromFolder(folder);
+    }
+    EXPECT_EQ("1", load.Field("result")) << load.output;
+    EXPECT_EQ("none", load.Field("module"));
+    EXPECT_NE(std::string::npos, load.output.find("LoadLibrary error code 126")) << load.output;
 }
 
 }  // namespace

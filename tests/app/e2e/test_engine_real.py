@@ -12,10 +12,11 @@ FIXED = ["gs", "-dBATCH", "-dSAFER", "-DNOPAUSE", "-q", "-sDEVICE=pdfwrite"]
 
 
 class RealEngineTest(AppTestCase):
-    def run_engine(self, name, arguments, mode="run"):
+    def run_engine(self, name, arguments, mode="run", env=None):
         """Runs RunEngine(arguments) from a folder holding the real engine
         (mode "stop": arguments start with the milliseconds after which its
-        poll handler asks for a stop); returns (status, output of the run)."""
+        poll handler asks for a stop), with `env` added to the environment;
+        returns (status, output of the run)."""
         folder = os.path.join(TEST_DIR, name)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
@@ -23,7 +24,8 @@ class RealEngineTest(AppTestCase):
         shutil.copy(REAL_ENGINE, os.path.join(folder, "orvpdf.dll"))
         completed = subprocess.run(
             [WINE_RUN, TRIPLE, os.path.join(folder, "engine_probe.exe"), mode, *arguments],
-            stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
+            env=dict(os.environ, **(env or {})))
         output = (completed.stdout + completed.stderr).decode("latin-1")
         return completed.returncode, output, folder
 
@@ -58,6 +60,40 @@ class RealEngineTest(AppTestCase):
                     shown = tool("qpdf", "--show-encryption", "--password=" + owner, output)
                     self.assertIn("R = 3", shown)
                     self.assertIn("P = -3904", shown)
+
+    def test_the_environment_cannot_widen_what_a_job_may_read(self):
+        """A job that reads a file outside: refused under -dSAFER whatever
+        GS_OPTIONS, GS_LIB and GS_FONTPATH say; read when our own arguments
+        permit it, so the refusal is the environment's doing."""
+        folder = os.path.join(TEST_DIR, "real-environment")
+        outside = os.path.join(folder, "outside")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(outside)
+        with open(os.path.join(outside, "secret.txt"), "wb") as f:
+            f.write(b"SECRET-TEXT\n")
+        job = os.path.join(folder, "read.ps")
+        secret = windows_path(os.path.join(outside, "secret.txt")).replace("\\", "/")
+        with open(job, "wb") as f:
+            f.write(("%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto\n"
+                     f"({secret}) (r) file 64 string readstring pop show showpage\n").encode())
+        permit = windows_path(outside).replace("\\", "/") + "/*"
+        widening = {"GS_OPTIONS": f"-dNOSAFER --permit-file-all=* --permit-file-read={permit}",
+                    "GS_LIB": windows_path(outside), "GS_FONTPATH": windows_path(outside)}
+        cases = [("allowed by our arguments", [f"--permit-file-read={permit}"], {}, True),
+                 ("nothing", [], {}, False),
+                 ("widened by the environment", [], widening, False)]
+        for name, switches, env, readable in cases:
+            with self.subTest(name):
+                output = os.path.join(folder, name.replace(" ", "-") + ".pdf")
+                status, text, _ = self.run_engine(
+                    "real-environment-run", FIXED + switches +
+                    ["-sOutputFile=" + windows_path(output), "-f", windows_path(job)], env=env)
+                if readable:
+                    self.assertEqual(0, status, text)
+                    self.assertIn("SECRET-TEXT", tool("pdftotext", output, "-"))
+                else:
+                    self.assertEqual(1, status, text)
+                    self.assertIn("invalidfileaccess", text)
 
     def test_malformed_job_ends_with_the_fatal_status_and_the_engines_message(self):
         folder = os.path.join(TEST_DIR, "real-malformed-job")
