@@ -43,26 +43,35 @@ fw::CDialog& CPageHost::Page(int index) {
     return m_optimization;
 }
 
-void CPageHost::ShowPage(int index) {
+bool CPageHost::ShowPage(int index) {
     HWND shown = Page(index).m_hWnd;
     HWND focus = ::GetFocus();
-    bool focusLeaves = false;
+    HWND left = nullptr;  // the page that holds the focus and is to be hidden
     for (int i = 0; i < PageCount; ++i) {
         HWND page = Page(i).m_hWnd;
-        if (i != index && focus && page && (focus == page || ::IsChild(page, focus))) focusLeaves = true;
+        if (i != index && focus && page && (focus == page || ::IsChild(page, focus))) left = page;
     }
+    const bool wasShown = shown && ::IsWindowVisible(shown);
     ::ShowWindow(shown, SW_SHOW);
     // The focus moves while the old page is still visible, so any check its
     // field makes on losing the focus happens where the user can see it.
-    if (focusLeaves && shown) {
+    if (left && shown) {
         HWND first = ::GetNextDlgTabItem(shown, nullptr, FALSE);
         if (!first) first = ::GetWindow(shown, GW_CHILD);
         if (first) ::SendMessageA(::GetParent(shown), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+        // The check refused (after its note) and put the focus back on its
+        // page: hiding that page would leave the focus on a hidden field.
+        HWND now = ::GetFocus();
+        if (now && (now == left || ::IsChild(left, now))) {
+            if (!wasShown) ::ShowWindow(shown, SW_HIDE);
+            return false;
+        }
     }
     for (int i = 0; i < PageCount; ++i) {
         if (i != index) ::ShowWindow(Page(i).m_hWnd, SW_HIDE);
     }
     m_shown = index;
+    return true;
 }
 
 void CPageHost::SetUp(fw::CDialog& dialog) {

@@ -21,7 +21,9 @@ public:
     // Shows page `index` and hides the others. When the keyboard focus is in
     // a page being hidden, it moves first to the first control of the page
     // being shown, so nothing is typed into or checked on a hidden page.
-    void ShowPage(int index);
+    // A field that refuses to be left (its check put the focus back into
+    // it) keeps its page: nothing changes, and the result is false.
+    bool ShowPage(int index);
     int ShownPage() const { return m_shown; }
 
 private:

@@ -19,6 +19,14 @@ int ScrollStep(bool vertical, int request, int thumb, int position, int maximum,
     return std::max(-position, std::min(d, maximum - position));
 }
 
+int ThumbPosition(unsigned messageThumb, int trackPosition) {
+    const unsigned low = messageThumb & 0xFFFFu;
+    if (trackPosition >= 0 && (static_cast<unsigned>(trackPosition) & 0xFFFFu) == low) {
+        return trackPosition;
+    }
+    return static_cast<int>(low);
+}
+
 int AdaptRefreshInterval(int interval, int elapsedMs, int tickMs) {
     const int n = elapsedMs * 10 / tickMs + 1;
     if (n > interval) return n;

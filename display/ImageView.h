@@ -23,6 +23,14 @@ enum ScrollRequest {
 // apply to the vertical axis only.
 int ScrollStep(bool vertical, int request, int thumb, int position, int maximum, int client);
 
+// The thumb position of a thumb request. The message carries only its low
+// 16 bits (`messageThumb`, read unsigned, so that rows from 32768 to 65535
+// are not taken for negative ones); the scroll bar's 32-bit track position
+// (`trackPosition`, from GetScrollInfo) is taken when its low 16 bits agree,
+// as they do while the user drags the thumb. A request sent by a program,
+// whose track position is the bar's resting one, gets its 16-bit value.
+int ThumbPosition(unsigned messageThumb, int trackPosition);
+
 // The new refresh interval (in timer ticks) after a repaint that took
 // `elapsedMs`: grows at once to about ten painting times, shrinks by half
 // when painting has become much faster.

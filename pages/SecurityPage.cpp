@@ -1,5 +1,6 @@
 #include "pages/SecurityPage.h"
 
+#include "pages/PasswordField.h"
 #include "settings/RestoreControls.h"
 #include "settings/SettingText.h"
 #include "settings/Singleton.h"
@@ -40,7 +41,6 @@ bool CDialog3::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 BOOL CDialog3::OnInitDialog() {
     COptionPage::OnInitDialog();
     RestorePermissions();
-    RestoreCheckBox(IDC_SET_PASSWORD, m_hWnd, "option", "set password");
     RestoreRadioGroup(m_hWnd, "command", "-dKeyLength", KeyLengths, KeyLengthCount, IDC_KEY_40,
                       IDC_KEY_128, IDC_KEY_40);
     // Shown as stored, even a user password without an owner password.
@@ -49,7 +49,13 @@ BOOL CDialog3::OnInitDialog() {
     if (!user.empty()) SetDlgItemText(IDC_USER_PASSWORD, user);
     const std::string owner = ini.GetString("command", "-sOwnerPassword");
     if (!owner.empty()) SetDlgItemText(IDC_OWNER_PASSWORD, owner);
+    // The box says what the conversion will do with what is stored; the
+    // stored value itself is left as it is until the user clicks the box.
+    CheckDlgButton(IDC_SET_PASSWORD,
+                   ShowsPasswordProtection(ini.GetString("option", "set password"), user, owner));
     EnableSecurityControls();
+    RefuseControlCharacters(GetDlgItem(IDC_USER_PASSWORD));
+    RefuseControlCharacters(GetDlgItem(IDC_OWNER_PASSWORD));
     return TRUE;
 }
 
@@ -91,7 +97,8 @@ void CDialog3::OnKeyLengthClicked(UINT id) {
 void CDialog3::OnUserPasswordLeft() {
     const std::string user = GetDlgItemText(IDC_USER_PASSWORD);
     const std::string owner = GetDlgItemText(IDC_OWNER_PASSWORD);
-    ApplyPasswordCheck(CheckUserPassword(user, owner), IDC_USER_PASSWORD, user, owner);
+    // The note asks for the owner password first: the focus goes there.
+    ApplyPasswordCheck(CheckUserPassword(user, owner), IDC_OWNER_PASSWORD, user, owner);
 }
 
 void CDialog3::OnOwnerPasswordLeft() {

@@ -42,3 +42,9 @@ PasswordCheck CheckOwnerPassword(const std::string& user, const std::string& own
     check.emptyUserField = owner.empty() && !user.empty();
     return check;
 }
+
+bool ShowsPasswordProtection(const std::string& setPassword, const std::string& userPassword,
+                             const std::string& ownerPassword) {
+    if (setPassword == "true") return true;
+    return setPassword != "false" && (!userPassword.empty() || !ownerPassword.empty());
+}

@@ -46,6 +46,15 @@ std::string PermissionText(std::uint32_t sum);
 // The boxes a stored number checks; bits outside the table are ignored.
 PermissionBoxes PermissionBoxesFor(std::uint32_t bits);
 
+// Whether "Set password to protect." shows checked at start. The conversion
+// passes the stored passwords unless the stored "set password" is exactly
+// "false", so the box shows checked whenever a password is stored and the
+// value is anything else (no key at all, "True", ...), and for exactly
+// "true" even without a password; the page never hides a protection the
+// PDF will have.
+bool ShowsPasswordProtection(const std::string& setPassword, const std::string& userPassword,
+                             const std::string& ownerPassword);
+
 inline constexpr char OwnerFirstNote[] =
     "Note: if you want to set user password, you need set owner password at first!";
 inline constexpr char OwnerFirstCaption[] = "Note";

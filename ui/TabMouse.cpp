@@ -33,10 +33,17 @@ int* CCustomTabCtrl::ButtonStateOf(int buttonId) {
     }
 }
 
-bool CCustomTabCtrl::OnLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT&) {
+bool CCustomTabCtrl::OnLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const POINT p = PointOf(lParam);
     const int hit = HitTest(p);
-    NotifyParent(hit, NM_CLICK, p);
+    // A nonzero answer to the click refuses the press (the parent kept the
+    // focus elsewhere, perhaps after a message box that took the button's
+    // release): no tab is selected and no capture is taken, which nothing
+    // would release before the next click.
+    if (NotifyParent(hit, NM_CLICK, p) != 0) {
+        result = 0;
+        return true;
+    }
     PressProcessing(hit, wParam, p);
     return false;  // the default handling follows
 }

@@ -67,6 +67,8 @@ enum TabResult : int {
 };
 
 // Notification codes besides the common NM_ ones (NM_CLICK and friends).
+// NM_CLICK comes before the press selects anything; a nonzero answer from
+// the parent refuses the press.
 enum TabNotification : int {
     TabSelChanged = 0,
     TabHighlightChanged = 1,

@@ -192,6 +192,18 @@ bool RunInputStep(const std::string& name, const std::string& argument,
         ::Sleep(300);
         context.record("focus", FocusedControl(context));
         return true;
+    } else if (name == "answer") {
+        // A box raised by the test's own mouse input during a wait.
+        AnswerMessageBoxes(context);
+        return true;
+    } else if (name == "capture") {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        const bool known = ::GetGUIThreadInfo(context.threadId, &info) != FALSE;
+        context.record("capture", !known              ? "unknown"
+                                  : !info.hwndCapture ? "none"
+                                                      : std::to_string(::GetDlgCtrlID(info.hwndCapture)));
+        return true;
     } else if (name == "state") {
         HWND control = Control(context, argument);
         context.record("state", ControlText(control) + "|" +

@@ -42,6 +42,26 @@ TEST(ScrollStep, MovesByLinesPagesAndThumbClampedToTheRange) {
     }
 }
 
+TEST(ThumbPosition, TakesTheSixteenBitsUnsignedAndTheTrackPositionWhenItAgrees) {
+    const struct {
+        const char* label;
+        unsigned messageThumb;
+        int trackPosition;
+        int thumb;
+    } cases[] = {
+        {"a small position", 70, 70, 70},
+        {"row 32768 is not negative", 32768, 32768, 32768},
+        {"the highest 16-bit row", 65535, 65535, 65535},
+        {"a drag past row 65535 takes the 32-bit track position", 70000 & 0xFFFF, 70000, 70000},
+        {"a request sent by a program: the bar rests elsewhere", 40000, 120, 40000},
+        {"no track position to be had", 40000, -1, 40000},
+        {"only the low word of the message counts", 0x10005, 5, 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.thumb, ThumbPosition(c.messageThumb, c.trackPosition)) << c.label;
+    }
+}
+
 TEST(RefreshInterval, GrowsToTenPaintingTimesAndHalvesWhenPaintingGetsFaster) {
     struct Case {
         int interval, elapsed;

@@ -384,6 +384,23 @@ TEST_F(ImageWindowTest, KeysScrollATallImageAndPageDownAtTheFootGoesOnInAPreview
     EndEngineInputFeed();
 }
 
+// A page taller than 32767 rows: the thumb dragged (or a program's thumb
+// request) to row 40000 goes there, not back to the top.
+TEST_F(ImageWindowTest, TheThumbReachesRowsBeyond32767) {
+    DisplayHost host;
+    HWND window = ShowGrayPage(host, 8, 70000);
+    ASSERT_NE(nullptr, window);
+    ImageWindow* record = host.Record();
+    ASSERT_TRUE(WaitFor([record] { return record->verticalMaximum > 65535; }))
+        << record->verticalMaximum;
+    for (const int row : {40000, 65535, 100}) {
+        for (const WORD request : {WORD{SB_THUMBTRACK}, WORD{SB_THUMBPOSITION}}) {
+            ::SendMessageA(window, WM_VSCROLL, MAKEWPARAM(request, static_cast<WORD>(row)), 0);
+            EXPECT_EQ(row, record->verticalPosition) << "request " << request << " to " << row;
+        }
+    }
+}
+
 TEST_F(ImageWindowTest, TypedKeysAndDroppedFilesReachTheEngineInAPreview) {
     DisplayHost host;
     host.Open();

@@ -6,12 +6,14 @@
 #include "pages/DescriptionFields.h"
 #include "pages/OptimizationChoices.h"
 #include "pages/SecurityRules.h"
+#include "job/ConversionJob.h"
 #include "res/resource.h"
 #include "settings/Singleton.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 
 namespace {
@@ -171,7 +173,7 @@ TEST_F(PagesTest, AutomaticFillStoresWhatItShows) {
 }
 
 TEST_F(PagesTest, SetPasswordGatesTheSecurityControlsAndRemovesNothing) {
-    Open("[command]\n-sOwnerPassword=keep\n");
+    Open("[option]\nset password=false\n[command]\n-sOwnerPassword=keep\n");
     Click(kSecurity, IDC_SET_PASSWORD);
     EXPECT_EQ("true", Stored("option", "set password"));
     for (int id : SecurityControls) EXPECT_TRUE(Enabled(kSecurity, id)) << id;
@@ -180,15 +182,42 @@ TEST_F(PagesTest, SetPasswordGatesTheSecurityControlsAndRemovesNothing) {
     EXPECT_EQ("false", Stored("option", "set password"));
     for (int id : SecurityControls) EXPECT_FALSE(Enabled(kSecurity, id)) << id;
     EXPECT_EQ("keep", Stored("command", "-sOwnerPassword"));
-    TearDown();
+}
 
-    // Only the exact "true" checks the box at start.
-    for (const char* stored : {"true", "True", "TRUE", "false", "yes"}) {
-        Open((std::string("[option]\nset password=") + stored + "\n").c_str());
-        const bool on = std::string(stored) == "true";
-        EXPECT_EQ(on, Checked(kSecurity, IDC_SET_PASSWORD)) << stored;
-        EXPECT_EQ(on, Enabled(kSecurity, IDC_OWNER_PASSWORD)) << stored;
-        EXPECT_EQ(stored, Stored("option", "set password"));
+// At start the box shows what the conversion will do with what is stored:
+// checked, with the fields enabled, whenever the PDF gets a password.
+TEST_F(PagesTest, SetPasswordShowsWhetherTheConversionEncrypts) {
+    const char* const kPasswords = "[command]\n-sOwnerPassword=\"o\"\n-sUserPassword=\"u\"\n";
+    struct Case {
+        const char* stored;  // "set password", or null for no key
+        bool passwords;
+        bool checked;
+    };
+    const Case cases[] = {
+        {nullptr, true, true},  // an older setting.ini: no key, passwords
+        {"True", true, true},    {"yes", true, true},   {"false", true, false},
+        {"true", true, true},
+        {"true", false, true},   // the user's own choice, nothing to pass yet
+        {"True", false, false},  {nullptr, false, false},  // a first start
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.stored ? c.stored : "(no key)") +
+                                  (c.passwords ? " with passwords" : "");
+        const std::string option =
+            c.stored ? std::string("[option]\nset password=") + c.stored + "\n" : "";
+        Open((option + (c.passwords ? kPasswords : "")).c_str());
+        EXPECT_EQ(c.checked, Checked(kSecurity, IDC_SET_PASSWORD)) << label;
+        for (int id : SecurityControls) EXPECT_EQ(c.checked, Enabled(kSecurity, id)) << label << id;
+        // The box agrees with the arguments the conversion builds.
+        const std::vector<std::string> arguments = StoredSwitchArguments(
+            [](const char* section, const char* key) {
+                return CSingleton::GetInstance().Ini().GetString(section, key);
+            });
+        const bool encrypts =
+            std::find(arguments.begin(), arguments.end(), "-sOwnerPassword=o") != arguments.end();
+        EXPECT_EQ(c.passwords && c.checked, encrypts) << label;
+        // Opening the page changes nothing that is stored.
+        EXPECT_EQ(c.stored ? c.stored : "", Stored("option", "set password")) << label;
         TearDown();
     }
 }
@@ -246,7 +275,7 @@ TEST_F(PagesTest, UserPasswordNeedsTheOwnerPasswordFirst) {
               boxes.Seen());
     EXPECT_TRUE(boxes.AllExclamation());
     EXPECT_EQ("", Text(kSecurity, IDC_USER_PASSWORD));
-    EXPECT_EQ(Item(kSecurity, IDC_USER_PASSWORD), ::GetFocus());
+    EXPECT_EQ(Item(kSecurity, IDC_OWNER_PASSWORD), ::GetFocus()) << "where the note asks for";
     EXPECT_FALSE(IsStored("command", "-sUserPassword"));
 
     // With the owner password first, both are stored.
@@ -256,6 +285,44 @@ TEST_F(PagesTest, UserPasswordNeedsTheOwnerPasswordFirst) {
     EXPECT_EQ(1u, boxes.Seen().size());
     EXPECT_EQ("owner pw", Stored("command", "-sOwnerPassword"));
     EXPECT_EQ("user pw", Stored("command", "-sUserPassword"));
+}
+
+void PutOnClipboard(const std::string& text) {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    ASSERT_NE(nullptr, block);
+    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(block);
+    EXPECT_NE(nullptr, ::SetClipboardData(CF_TEXT, block));
+    ::CloseClipboard();
+}
+
+// A control character would be stored as a blank, so the PDF's password
+// would not be the one typed: the field refuses it, typed or pasted.
+TEST_F(PagesTest, PasswordFieldsRefuseControlCharacters) {
+    Open("[option]\nset password=true\n");
+    for (const int id : {IDC_OWNER_PASSWORD, IDC_USER_PASSWORD}) {
+        SCOPED_TRACE(id);
+        HWND field = Item(kSecurity, id);
+        Focus(kSecurity, id);
+        for (const unsigned code : {unsigned{'s'}, unsigned{'e'}, 0x09u, 0x7Fu, 0x02u, 0x1Fu,
+                                    0x00u, unsigned{'c'}, unsigned{'x'}, 0x08u}) {
+            ::SendMessageA(field, WM_CHAR, code, 0);
+        }
+        EXPECT_EQ("sec", Text(kSecurity, id)) << "only the printable ones, and Backspace";
+
+        PutOnClipboard("re\tt");
+        ::SendMessageA(field, WM_PASTE, 0, 0);
+        EXPECT_EQ("sec", Text(kSecurity, id)) << "a pasted tab refuses the whole text";
+        PutOnClipboard("ret");
+        ::SendMessageA(field, WM_PASTE, 0, 0);
+        EXPECT_EQ("secret", Text(kSecurity, id));
+    }
+    Focus(kSecurity, IDC_OWNER_PASSWORD);
+    Focus(kSecurity, IDC_KEY_40);
+    EXPECT_EQ("secret", Stored("command", "-sOwnerPassword"));
+    EXPECT_EQ("secret", Stored("command", "-sUserPassword"));
 }
 
 TEST_F(PagesTest, EmptyingTheOwnerPasswordEmptiesTheUserFieldToo) {

@@ -132,6 +132,42 @@ TEST(SaveAsProposal, FullPathsStandAloneOtherNamesFollowTheFolder) {
     }
 }
 
+// The Save As dialog refuses to open with a name Windows rejects: such a
+// name is cleaned as silent mode cleans a title, a usable one stays.
+TEST(SaveAsDialogName, CleansWhatAFileNameCannotHoldAndKeepsTheFolder) {
+    const auto cp932 = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; };
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"out.pdf", "out.pdf"},
+        {"Quarterly report", "Quarterly report.pdf"},
+        {"Q3: report", "Q3_ report.pdf"},
+        {"a*b?c\"d<e>f|g.pdf", "a_b_c_d_e_f_g.pdf"},
+        {"sub\\x/y.pdf", "sub_x_y.pdf"},
+        {"C:\\Reports\\Q3: report.pdf", "C:\\Reports\\Q3_ report.pdf"},
+        {"D:/out/Q3?.pdf", "D:/out/Q3_.pdf"},
+        {"C:Q3|x", "C:Q3_x.pdf"},
+        {"\\\\server\\share\\a:b", "\\\\server\\share\\a_b.pdf"},
+        {"CON", "_CON.pdf"},
+        {"trailing. . ", "trailing.pdf"},
+        {"...", "out.pdf"},
+        {"C:\\dir\\ .pdf", "C:\\dir\\out.pdf"},
+        // A trail byte of 0x5C is part of its character, not a folder.
+        {"\x95\x5C:.pdf", "\x95\x5C_.pdf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, SaveAsDialogName(c.name, cp932)) << c.name;
+    }
+    // A long name is cut so that the whole path stays below MAX_PATH bytes.
+    const std::string folder = "C:\\" + std::string(100, 'f') + "\\";
+    const std::string longName = SaveAsDialogName(folder + std::string(300, 'n'), cp932);
+    EXPECT_EQ(static_cast<size_t>(MAX_PATH - 1), longName.size());
+    EXPECT_EQ(folder, longName.substr(0, folder.size()));
+    EXPECT_TRUE(fw::EndsWith(longName, "n.pdf")) << longName;
+}
+
 TEST(FileDialogFilter, BarsBecomeTerminators) {
     EXPECT_EQ(std::string("PDF Files (*.pdf)\0*.pdf\0 All Files (*.*)\0*.*\0\0", 46),
               fw::FilterFromBars("PDF Files (*.pdf)|*.pdf| All Files (*.*)|*.*||"));

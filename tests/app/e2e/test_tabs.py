@@ -10,6 +10,8 @@ import subprocess
 from harness import AppFolder, AppTestCase, wine_reg
 
 TITLE = 1010  # a field of the Description page
+USER_PASSWORD, OWNER_PASSWORD = 1023, 1024  # fields of the Security page
+NOTE = "Note|Note: if you want to set user password, you need set owner password at first!"
 MOUSE_KEY = "HKCU\\Control Panel\\Mouse"
 
 
@@ -83,10 +85,12 @@ def rect_of(report_path, key):
 
 
 class TabStripEndToEndTest(AppTestCase):
-    def run_with_mouse(self, name, steps, actions):
+    def run_with_mouse(self, name, steps, actions, settings=None):
         """Runs the dialog through `steps`; at each "wait:NAME" step the
         strip's drawn selection is recorded and actions[NAME](strip, app) runs."""
         app = AppFolder(name)
+        if settings:
+            app.write_settings(settings)
         seen = {}
         state = {}
 
@@ -173,3 +177,29 @@ class TabStripEndToEndTest(AppTestCase):
             {"double": double_click, "end": lambda *_: None})
         self.assertEqual(1, seen["end"])
         self.assertEqual(["1"], recorded(report, "shown"))
+
+    def test_a_tab_click_refused_by_the_owner_first_note_keeps_the_page_and_the_next_click(self):
+        """A user password without an owner password: a click on another tab
+        raises the note; afterwards the Security page stays, the focus is in
+        the owner field, the strip holds no capture, and the next click on a
+        tab is the user's own again."""
+        def click_tab(index):
+            def act(strip, _):
+                x, y = strip.centre(index)
+                xdotool("mousemove", x, y, "click", 1)
+            return act
+
+        steps = ["wait:security", f"click:2:{USER_PASSWORD}", "type:u", "wait:away", "answer",
+                 "shown", "focus", "capture", "wait:next", "shown", "capture", "wait:end"]
+        actions = {"security": click_tab(2), "away": click_tab(0), "next": click_tab(1),
+                   "end": lambda *_: None}
+        app, report, seen = self.run_with_mouse(
+            "refused", steps, actions, settings="[option]\nset password=true\n")
+        self.assertEqual([NOTE], recorded(report, "messagebox"))
+        self.assertEqual(["2", "1"], recorded(report, "shown"))
+        self.assertEqual([f"2:{OWNER_PASSWORD}"], recorded(report, "focus"))
+        self.assertEqual(["none", "none"], recorded(report, "capture"))
+        # The strip still drew Security selected before the next click.
+        self.assertEqual(2, seen["next"])
+        self.assertEqual(1, seen["end"])
+        self.assertNotIn("-sUserPassword", app.settings_text())
