@@ -68,9 +68,18 @@ bool WaitUntil(Condition condition) {
 
 bool RunPreviewStep(const std::string& argument, const StepContext& context) {
     const size_t colon = argument.find(':');
-    const std::string keys = argument.substr(0, colon);
+    std::string keys = argument.substr(0, colon);
     const std::string folder = colon == std::string::npos ? "" : argument.substr(colon + 1);
-    ::PostMessageA(context.dialog, WM_SYSCOMMAND, kPreviewCommand, 0);
+    if (!keys.empty() && keys[0] == 'M') {
+        // As a keyboard user opens it: Alt+Space, then the item's mnemonic.
+        keys.erase(0, 1);
+        ::PostMessageA(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        ::Sleep(700);
+        ::PostMessageA(context.dialog, WM_KEYDOWN, 'P', 0x00190001);
+        ::PostMessageA(context.dialog, WM_KEYUP, 'P', static_cast<LPARAM>(0xC0190001u));
+    } else {
+        ::PostMessageA(context.dialog, WM_SYSCOMMAND, kPreviewCommand, 0);
+    }
     std::uint32_t previous = 0;
     std::string pages;
     bool sawSomething = false;

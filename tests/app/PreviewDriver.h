@@ -9,7 +9,8 @@
 namespace driver {
 
 // `argument` is KEYS or KEYS:FOLDER. KEYS has one letter per page: R Return,
-// E Esc, C closes the window. Before each key the page must show something
+// E Esc, C closes the window; a leading M opens the preview with Alt+Space
+// and P, as a keyboard user does, instead of the menu command itself. Before each key the page must show something
 // new; the pages' checksums are recorded together ("pages"), and with a
 // FOLDER each page is saved there as previewN.bmp (window) and
 // previewN-client.bmp. A message box instead of a page is recorded

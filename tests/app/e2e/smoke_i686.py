@@ -77,7 +77,7 @@ class ShippedPairSmoke(AppTestCase):
         output = self.silent_convert("sample", SAMPLE)
         info = pdf_info(output)
         self.assertEqual("1", info.get("Pages"))
-        self.assertEqual("(Quarterly report)", info.get("Title"))
+        self.assertEqual("Quarterly report", info.get("Title"))
         self.assertIn("Quarterly report", tool("pdftotext", output, "-"))
 
     def test_3_binary_job(self):

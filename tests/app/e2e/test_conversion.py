@@ -240,6 +240,31 @@ class PostActionTest(ConversionCase):
         subprocess.run(["pkill", "-f", "explorer.exe /e,/select"], capture_output=True)
 
 
+class HeaderTextTest(ConversionCase):
+    def test_header_values_in_the_string_form_reach_the_pdf_decoded(self):
+        """Drivers write "%%Title: (Quarterly report)"; the PDF's title is
+        the text, without parentheses or escapes. A value in no string form
+        stays as it is."""
+        cases = [
+            ("sample", None, "Quarterly report", "jsmith"),
+            ("escapes", "%%Title: (Q\\063: \\(draft\\) (v2))\n%%For: (j smith)\n",
+             "Q3: (draft) (v2)", "j smith"),
+            ("plain", "%%Title: Plain (not a string) title\n", "Plain (not a string) title", None),
+        ]
+        for label, header, title, author in cases:
+            with self.subTest(label):
+                app = AppFolder("header-text-" + label, engine=REAL_ENGINE)
+                job = SAMPLE if header is None else write_job(
+                    app, "job.ps", "%!PS-Adobe-3.0\n" + header + "%%EndComments\n"
+                    "/Helvetica findfont 20 scalefont setfont 72 700 moveto (Text) show showpage\n")
+                output, report = self.convert(app, label + ".pdf", job=job)
+                self.assertEqual([], report["messageboxs"])
+                info = pdf_info(output)
+                self.assertEqual(title, info.get("Title"))
+                if author:
+                    self.assertEqual(author, info.get("Author"))
+
+
 class JobBytesTest(ConversionCase):
     def test_binary_image_data_and_a_job_without_end_of_comments(self):
         # A hex-free binary image: the data follows "image" directly, holding

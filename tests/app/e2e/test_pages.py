@@ -166,11 +166,38 @@ class PagesEndToEndTest(AppTestCase):
             click(SECURITY, OWNER), "focus", f"state:{SECURITY}:{USER}"], finish="exit",
             timeout=120)
         self.assertEqual([NOTE], recorded(report, "messagebox"))
-        self.assertEqual([f"{SECURITY}:{USER}"], recorded(report, "focus_after_box"))
-        self.assertEqual([f"{SECURITY}:{USER}"], recorded(report, "focus"))
+        # The note asks for the owner password: the focus waits there.
+        self.assertEqual([f"{SECURITY}:{OWNER}"], recorded(report, "focus_after_box"))
+        self.assertEqual([f"{SECURITY}:{OWNER}"], recorded(report, "focus"))
         self.assertEqual(["|0|1"], recorded(report, "state"), "emptied, still enabled")
         self.assertIsNone(ini_value(app.settings_text(), "command", "-sUserPassword"))
         self.assertEqual("true", ini_value(app.settings_text(), "option", "set password"))
+
+    def test_return_after_a_refused_user_password_does_not_convert(self):
+        """Return in the user field with the owner field empty: the note, and
+        no PDF, unprotected or otherwise; the dialog stays, and once the
+        owner password is given Return converts with both passwords."""
+        app = AppFolder("return-refused", engine=REAL_ENGINE)
+        output = app.file("return-refused.pdf")
+        report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING],
+                         steps=["page:2", click(SECURITY, SET_PASSWORD), click(SECURITY, USER),
+                                "type:u1", "key:return", "focus", "shown"],
+                         finish="exit", timeout=240)
+        self.assertEqual([NOTE], recorded(report, "messagebox"))
+        self.assertEqual([f"{SECURITY}:{OWNER}"], recorded(report, "focus"))
+        self.assertEqual(["2"], recorded(report, "shown"))
+        self.assertFalse(os.path.exists(output), "converted after the note")
+        self.assertIsNone(report.get("progress_seen"))
+
+        app, output, report = self.convert("return-accepted", [
+            "page:2", click(SECURITY, SET_PASSWORD), click(SECURITY, USER), "type:u1",
+            "key:return", click(SECURITY, OWNER), "type:o1", click(SECURITY, USER), "type:u1"])
+        self.assertEqual([NOTE], recorded(report, "messagebox"))
+        tool("qpdf", "--show-encryption", "--password=u1", output)
+        tool("qpdf", "--show-encryption", "--password=o1", output)
+        self.assertNotEqual(0, subprocess.run(["qpdf", "--check", output],
+                                              capture_output=True).returncode)
 
     def test_keyboard_moves_through_the_page_and_esc_and_return_reach_the_dialog(self):
         app = AppFolder("keyboard")

@@ -82,6 +82,13 @@ class PreviewTest(AppTestCase):
                         f"{differing} of {width * height} pixels differ")
         print(f"preview against poppler: {differing} of {width * height} pixels differ")
 
+    def test_alt_space_then_p_opens_the_preview(self):
+        app, report, output, _, pages = self.preview_then("preview-mnemonic", "MC")
+        self.assertEqual(1, len(pages), report)
+        self.assertEqual("closed", report.get("step1.window"))
+        self.assertEqual("1", report.get("step1.dialog_enabled"))
+        self.assertEqual("1", report.get("finished"), report)
+
     def test_escape_or_closing_the_window_ends_the_preview_early(self):
         for keys, name in (("RE", "escape"), ("C", "close")):
             with self.subTest(name):
