@@ -9,7 +9,8 @@
 //              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
 //              [--step STEP]... [--lock-key HKLM|HKCU]
 //              [--progress button|escape|none] [--progress-go FILE]
-//              [--exit-after-box] --report PATH
+//              [--exit-after-box] [--box-answer ID] [--remove-after-box PATH]
+//              --report PATH
 //
 // --step: one of the steps of DialogSteps.h, run in order after the clicks;
 // what step N saw is reported under keys beginning with "stepN.".
@@ -38,6 +39,15 @@
 //
 // --retry-after-box: after the first message box is answered, FOLDER is made
 // and "Start Create PDF" is pressed once more (a retry after a failure).
+//
+// --box-answer: message boxes are answered with the command ID instead of
+// the default button (for a box of ours with buttons of its own).
+// --remove-after-box: before the first message box is answered, the file
+// PATH is deleted (the cause of a failure goes away).
+//
+// --progress endsession: instead of Cancel, the session ends while the
+// conversion runs: WM_QUERYENDSESSION and WM_ENDSESSION are sent to the main
+// dialog, as Windows sends them at log-off.
 //
 // Message boxes the application shows are recorded and answered with their
 // default button, so a run never hangs on one.
@@ -92,6 +102,8 @@ struct Options {
     std::string progressAction;  // button, escape, none, or empty
     std::string progressGoFile;
     bool exitAfterBox = false;
+    int boxAnswer = IDOK;
+    std::string removeAfterBox;
 };
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -138,6 +150,8 @@ Options ParseOptions(int argc, char** argv) {
         else if (name == "--progress") options.progressAction = value();
         else if (name == "--progress-go") options.progressGoFile = value();
         else if (name == "--exit-after-box") options.exitAfterBox = true;
+        else if (name == "--box-answer") options.boxAnswer = std::atoi(value().c_str());
+        else if (name == "--remove-after-box") options.removeAfterBox = value();
         else Fail("unknown option " + name);
     }
     if (options.app.empty() || options.reportPath.empty()) Fail("--app and --report are needed");
@@ -257,7 +271,15 @@ void FollowProgress(const Options& options, DWORD processId, HWND mainDialog, DW
     report.Line("main_dialog_after_click", ::IsWindow(mainDialog) ? "open" : "gone");
     HWND cancel = ::GetDlgItem(progress, IDCANCEL);
     const DWORD pressed = ::GetTickCount();
-    if (options.progressAction == "escape") {
+    if (options.progressAction == "endsession") {
+        DWORD_PTR answer = 0;
+        const LRESULT sent = ::SendMessageTimeoutA(mainDialog, WM_QUERYENDSESSION, 0,
+                                                   ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
+        report.Line("query_end_session", sent ? std::to_string(answer) : "no answer");
+        // The application ends while it handles this one.
+        ::SendMessageTimeoutA(mainDialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                              &answer);
+    } else if (options.progressAction == "escape") {
         ::PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         ::PostMessageA(cancel, WM_KEYUP, VK_ESCAPE, 0xC0010001);
     } else {
@@ -447,7 +469,11 @@ int main(int argc, char** argv) {
             if (dialog) {
                 report.Line("save_as_at_box", driver::ControlText(::GetDlgItem(dialog, 1005)));
             }
-            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            if (!options.removeAfterBox.empty()) {
+                ::DeleteFileA(options.removeAfterBox.c_str());
+                options.removeAfterBox.clear();
+            }
+            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(options.boxAnswer, BN_CLICKED), 0);
             ::Sleep(300);
             if (driver::FindDialog(process.dwProcessId, fw::ReadWindowText(box), kDialogTitle) ==
                 box) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -107,6 +109,84 @@ TEST(TempFile, TwoCallsGiveTwoDistinctEmptyFilesInTheTempFolder) {
     }
     EXPECT_EQ(2u, testing_support::ListFiles(folder).size());
     ::SetEnvironmentVariableA("TMP", (testing_support::TestDir() + "\\tmp").c_str());
+}
+
+TEST(TempFile, TheProcessIdIsReadBackFromOurNamesOnly) {
+    struct Case {
+        const char* name;
+        bool ours;
+        DWORD processId;
+    };
+    const Case cases[] = {
+        {"~orv1a2b_3.tmp", true, 0x1a2b},
+        {"~orvFFFFFFFF_0.TMP", true, 0xFFFFFFFF},
+        {"~orv20_10.tmp", true, 0x20},
+        {"~orv1A2B.tmp", false, 0},       // the system's own temporary names
+        {"~orv_3.tmp", false, 0},         // no process id
+        {"~orv12_.tmp", false, 0},        // no number
+        {"~orv123456789_1.tmp", false, 0},  // more than 32 bits
+        {"~orv12_3g.tmp", false, 0},
+        {"~orv12_3.pdf", false, 0},
+        {"other12_3.tmp", false, 0},
+        {"~orv.tmp", false, 0},
+    };
+    for (const Case& c : cases) {
+        DWORD processId = 0;
+        EXPECT_EQ(c.ours, ProcessIdFromTempName(c.name, processId)) << c.name;
+        if (c.ours) EXPECT_EQ(c.processId, processId) << c.name;
+    }
+    std::string path;
+    ASSERT_TRUE(CreateTempFilePath(path));
+    DWORD processId = 0;
+    EXPECT_TRUE(ProcessIdFromTempName(path.substr(path.rfind('\\') + 1), processId)) << path;
+    EXPECT_EQ(::GetCurrentProcessId(), processId);
+}
+
+// What a crash leaves is found by the process id in the name: only files of
+// processes that have ended go, and a file still open stays.
+TEST(TempFile, LeftoversOfEndedProcessesAreDeletedAndNothingElse) {
+    const std::string folder = testing_support::MakeEmptyDir("leftovers");
+    // An ended process: its id is known and it runs no more.
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION child = {};
+    char commandLine[] = "cmd /c exit 0";
+    ASSERT_TRUE(::CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &child));
+    ::WaitForSingleObject(child.hProcess, 60000);
+    const DWORD endedId = child.dwProcessId;
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    // A running process other than this one: a child that waits.
+    char waiting[] = "cmd /c ping -n 30 127.0.0.1";
+    PROCESS_INFORMATION running = {};
+    ASSERT_TRUE(::CreateProcessA(nullptr, waiting, nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &running));
+    auto name = [](DWORD id, int number) {
+        char text[40];
+        std::snprintf(text, sizeof text, "~orv%lx_%x.tmp", static_cast<unsigned long>(id), number);
+        return std::string(text);
+    };
+    const std::string gone = name(endedId, 1), goneOpen = name(endedId, 2),
+                      mine = name(::GetCurrentProcessId(), 3), alive = name(running.dwProcessId, 4);
+    for (const std::string& file : {gone, goneOpen, mine, alive, std::string("~orvAB12.tmp"),
+                                    std::string("keep.tmp")}) {
+        testing_support::WriteFileBytes(folder + "\\" + file, "x");
+    }
+    HANDLE held = ::CreateFileA((folder + "\\" + goneOpen).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    EXPECT_EQ(1, DeleteLeftoverTempFiles(folder));
+
+    ::CloseHandle(held);
+    ::TerminateProcess(running.hProcess, 0);
+    ::CloseHandle(running.hThread);
+    ::CloseHandle(running.hProcess);
+    std::vector<std::string> left = testing_support::ListFiles(folder);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {goneOpen, mine, alive, "~orvAB12.tmp", "keep.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, left);
 }
 
 TEST(TempFile, FailsWithoutAUsableTemporaryFolder) {

@@ -185,6 +185,14 @@ TEST(JobSpool, ARetryAfterAFileErrorConvertsTheKeptJob) {
               rewritten.substr(rewritten.find("%%EndComments")));
     // The kept job and the one rewritten copy; nothing else is left behind.
     EXPECT_EQ(2u, ListFiles(temp).size());
+
+    // A preview after it works from the kept job: the rewritten copy of the
+    // run before goes, so that none is left once the process ends.
+    const std::string copy = GetCommandLineBuilder().GetTempFilePath();
+    ASSERT_TRUE(SpoolJobInput());
+    EXPECT_EQ(GetJobSpool().Path(), GetCommandLineBuilder().GetTempFilePath());
+    EXPECT_FALSE(testing_support::FileExists(copy)) << copy;
+    EXPECT_EQ(1u, ListFiles(temp).size());
     JobInputHandle = nullptr;
     ::SetEnvironmentVariableA("TMP", (testing_support::TestDir() + "\\tmp").c_str());
 }
