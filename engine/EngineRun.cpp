@@ -6,6 +6,7 @@
 #include "engine/EngineHostState.h"
 #include "engine/EnginePoll.h"
 #include "display/GuiThread.h"
+#include "engine/RuntimeDescriptors.h"
 #include "engine/StackGuard.h"
 
 #include <cstdio>
@@ -82,9 +83,13 @@ int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler, EngineDispl
     }
 
     Interpretation run = {&engine, state.instance, argc, argv, 0};
+    const CRuntimeDescriptors descriptors;
     if (!RunStackGuarded(Interpret, &run)) {
         run.code = kEngineResultFatal;
         ReportHostError("*** C stack overflow. Quiting...\n");
+        // The engine never closed what it had open (its output among them),
+        // which would keep those files from being deleted.
+        descriptors.CloseOpenedSince();
     }
 
     SetEnginePollHandler(nullptr);

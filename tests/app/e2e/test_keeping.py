@@ -165,3 +165,28 @@ class KeepingTest(AppTestCase):
         report = app.run(finish="exit", timeout=120)
         self.assertEqual("1", report.get("finished"), report)
         self.assertEqual(["other.tmp", "~orvAB12.tmp"], sorted(os.listdir(app.file("tmp"))))
+
+    def test_a_preview_waiting_for_a_key_without_a_window_gives_up(self):
+        # The stand-in engine reads its standard input at once and opens no
+        # display: the engine waits for a key that no window can give.
+        app, _ = self.prepare("preview-no-window", engine=FAKE_ENGINE, earlier=False)
+        report = app.run(stdin=("file", app.file("job.ps")), steps=["preview:R"],
+                         env=[("FAKE_GS_ECHO", "1")], finish="exit", timeout=180)
+        self.assertEqual("ORV PDF Creator|The preview window could not be shown.",
+                         report.get("step1.messagebox"), report)
+        self.assertEqual("1", report.get("step1.dialog_enabled"))
+        self.assertEqual("1", report.get("finished"), report)
+
+    def test_an_engine_stack_overflow_leaves_no_file_of_the_engine(self):
+        # The stand-in engine opens its output, writes a little and then
+        # overflows the stack with the file still open.
+        app, target = self.prepare("overflow", engine=FAKE_ENGINE)
+        report = self.convert(app, target, env=[("FAKE_GS_WRITE_OUTPUT", "2"),
+                                                ("FAKE_GS_OVERFLOW", "1")],
+                              exit_after_box=True)
+        self.assertEqual(1, len(report["messageboxs"]), report)
+        self.assertIn("could not be created", report["messageboxs"][0])
+        self.assertIn("stack overflow", report["messageboxs"][0])
+        self.assertEqual("1", report.get("exited_after_box"), report)
+        self.assert_earlier_intact(target)
+        self.assertEqual(["out.pdf"], others(app), "the engine's file beside the PDF is deleted")

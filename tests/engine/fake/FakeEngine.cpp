@@ -18,6 +18,8 @@
 //                                line through the stderr callback
 //   FAKE_GS_WRITE_OUTPUT=1       init_with_args writes a small file at the
 //                                path of its -sOutputFile= argument
+//                                (=2: and leaves it open, as an engine
+//                                stopped in the middle of its work does)
 //   FAKE_GS_EXIT_POLL_MS=N       exit takes N ms, calling the poll
 //                                callback every 10 ms (and ignoring its
 //                                answer), as the engine does while it
@@ -159,7 +161,8 @@ template <class Condition>
         if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0) continue;
         if (FILE* output = std::fopen(argv[i] + sizeof kPrefix - 1, "wb")) {
             std::fputs("%PDF-1.4\n% written by the fake engine\n%%EOF\n", output);
-            std::fclose(output);
+            std::fflush(output);
+            if (EnvInt("FAKE_GS_WRITE_OUTPUT") != 2) std::fclose(output);
             Log("output written");
         }
     }
@@ -263,13 +266,13 @@ FAKE_EXPORT int __stdcall gsapi_init_with_args(void* instance, int argc, char** 
     LogCall("init_with_args", instance);
     Log("argc=" + std::to_string(argc));
     for (int i = 0; i < argc; ++i) Log("argv[" + std::to_string(i) + "]=" + Escape(argv[i]));
+    if (EnvFlag("FAKE_GS_ECHO")) Echo();
+    if (EnvInt("FAKE_GS_WRITE_OUTPUT") > 0) WriteOutputFile(argc, argv);
     if (EnvFlag("FAKE_GS_OVERFLOW")) {
         Log("overflowing");
         Recurse(0);
         Log("overflow did not happen");
     }
-    if (EnvFlag("FAKE_GS_ECHO")) Echo();
-    if (EnvFlag("FAKE_GS_WRITE_OUTPUT")) WriteOutputFile(argc, argv);
     if (EnvFlag("FAKE_GS_DISPLAY")) RenderDisplayPage();
     return EnvInt("FAKE_GS_INIT_RESULT");
 }
