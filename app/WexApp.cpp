@@ -3,6 +3,7 @@
 #include "job/SilentRun.h"
 #include "app/WexDlg.h"
 #include "framework/Text.h"
+#include "framework/Unattended.h"
 
 #include <commctrl.h>
 
@@ -19,6 +20,9 @@ BOOL CWexApp::InitInstance() {
     SetRegistryKey("Local AppWizard-Generated Applications");
 
     if (HasSilentSwitch(fw::SplitCommandLine(::GetCommandLineA()))) {
+        // A printer queue has nobody to click a box away: every failure
+        // ends as a status instead.
+        fw::RunUnattended(kSilentFailed, kSilentTerminateLine);
         m_exitStatus = RunSilentJob();
         return FALSE;
     }

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-namespace {
-
 std::string OneLine(const std::string& text) {
     std::string flat = text;
     for (char& c : flat) {
@@ -15,8 +13,6 @@ std::string OneLine(const std::string& text) {
     }
     return flat;
 }
-
-}  // namespace
 
 std::string FormatJobLogLine(const LogTime& time, const std::string& target,
                              const std::string& result) {

@@ -9,6 +9,9 @@ struct LogTime {
     int year, month, day, hour, minute, second;
 };
 
+// `text` with its line ends and tabs made blanks, so it fits on one line.
+std::string OneLine(const std::string& text);
+
 // "YYYY-MM-DD hh:mm:ss<TAB>target<TAB>result" with CR LF. Line ends and tabs
 // inside the target or the result become blanks, so one job is one line.
 std::string FormatJobLogLine(const LogTime& time, const std::string& target,

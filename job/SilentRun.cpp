@@ -6,6 +6,7 @@
 #include "job/JobLog.h"
 #include "job/JobSpool.h"
 #include "job/OutputPath.h"
+#include "job/PdfTarget.h"
 #include "job/PostActionRunner.h"
 #include "job/PostActions.h"
 #include "job/ProcessContext.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -58,16 +61,7 @@ std::string ProposeName(const std::string& folder, const std::string& jobPath) {
     return name.empty() ? "out.pdf" : name + ".pdf";
 }
 
-CreateResult CreateNewFile(const std::string& path) {
-    fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file) return CreateResult::Created;
-    // A folder of that name also counts as taken.
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? CreateResult::Exists
-                                                                         : CreateResult::Failed;
-}
-
-void RunPostAction(const std::string& pdfPath) {
+void RunPostAction(const std::string& exeFolder, const std::string& pdfPath) {
     const int action = FindChoiceId(CSingleton::GetInstance().Ini().GetString("option", "post action"),
                                     PostActions, PostActionCount, IDC_OPEN);
     switch (action) {
@@ -78,9 +72,9 @@ void RunPostAction(const std::string& pdfPath) {
         OpenContainingFolder(pdfPath);
         break;
     case IDC_EMAIL_TO:
-        // No window of ours exists; the mail client's window belongs to the desktop.
-        SendMailWithAttachment(::GetDesktopWindow(), pdfPath,
-                               "Please see attachment for more infomation!");
+        // The mail client's window would wait for a user an unattended run
+        // does not have, holding up the queue behind it.
+        AppendJobLog(exeFolder, pdfPath, "EMail to skipped: a silent run opens no mail window");
         break;
     default:
         break;
@@ -92,23 +86,27 @@ public:
     int Run();
 
 private:
+    int Steps();
     int Fail(int status, const std::string& reason);
     int Convert();
 
     std::string m_exeFolder;
     std::string m_target;
-    bool m_targetIsOurs = false;  // made by this run, so removed on failure
 };
 
 int SilentJob::Fail(int status, const std::string& reason) {
-    if (m_targetIsOurs) ::DeleteFileA(m_target.c_str());
-    std::fprintf(stderr, "orvpdf: %s: %s\n", m_target.c_str(), reason.c_str());
+    std::fprintf(stderr, "orvpdf: %s: %s\n", m_target.c_str(), OneLine(reason).c_str());
     std::fflush(stderr);
     AppendJobLog(m_exeFolder, m_target, "failed: " + reason);
     return status;
 }
 
 int SilentJob::Run() {
+    return EndWithStatus([this] { return Steps(); },
+                         [this](const std::string& reason) { return Fail(kSilentFailed, reason); });
+}
+
+int SilentJob::Steps() {
     m_exeFolder = PrepareProcessContext();
     CRegStore store;
     const std::string folder = ReadDefaultDir(store, m_exeFolder);
@@ -123,35 +121,41 @@ int SilentJob::Run() {
         return Fail(kSilentCannotWrite, std::string("cannot keep the job: ") + error.what());
     }
     if (spool.Size() == 0) return Fail(kSilentNoJob, "no print job on standard input");
-
-    // Making the file reserves the name against other runs of the queue;
-    // the conversion then writes over this empty file.
-    const std::string reserved = CreateFirstFreePdf(m_target, CreateNewFile);
-    if (reserved.empty()) {
-        return Fail(kSilentCannotWrite, "cannot write to the folder " + fw::FolderOf(m_target));
-    }
-    m_target = reserved;
-    m_targetIsOurs = true;
     return Convert();
 }
 
 int SilentJob::Convert() {
+    // The engine writes a hidden file beside the PDF's name; the name itself
+    // is taken only when the PDF is finished, so a queue never sees an empty
+    // or half-written PDF, and a failed run (its object's end) deletes only
+    // that file.
+    CPdfTarget target(m_target);
     EngineOutcome outcome;
     try {
-        if (!ConvertJob(m_target, outcome))
+        if (!ConvertJob(target, outcome))
             return Fail(kSilentCannotWrite, "cannot create a temporary file");
     } catch (const fw::CFileException& error) {
         return Fail(kSilentCannotWrite, std::string("cannot write a temporary file: ") + error.what());
     }
-    if (!outcome.Succeeded()) {
+    if (target.WorkPath().empty()) {
+        return Fail(kSilentCannotWrite,
+                    "cannot write to the folder " + fw::FolderOf(m_target) + ": " + target.Error());
+    }
+    if (!outcome.EngineSucceeded()) {
         std::string reason = "the engine could not create the PDF (status " +
                              std::to_string(outcome.status) + ")";
         const std::string line = EngineFailureLine(outcome.errorText);
         if (!line.empty()) reason += ": " + line;
         return Fail(kSilentEngineFailed, reason);
     }
+    if (!target.CommitAsNew()) {
+        const std::string kept = target.Keep();
+        return Fail(kSilentCannotWrite, "the PDF cannot be saved under this name (" +
+                                            target.Error() + "); it was kept as " + kept);
+    }
+    m_target = target.Path();
     AppendJobLog(m_exeFolder, m_target, "ok");
-    RunPostAction(m_target);
+    RunPostAction(m_exeFolder, m_target);
     return kSilentSucceeded;
 }
 
@@ -176,6 +180,24 @@ std::string EngineFailureLine(const std::string& errorText) {
         start = end + 1;
     }
     return lastLine;
+}
+
+int EndWithStatus(const std::function<int()>& steps,
+                  const std::function<int(const std::string& reason)>& fail) {
+    try {
+        try {
+            return steps();
+        } catch (const std::bad_alloc&) {
+            return fail("out of memory");
+        } catch (const std::exception& error) {
+            return fail(error.what());
+        } catch (...) {
+            return fail("an unexpected error");
+        }
+    } catch (...) {
+        // Reporting failed too (memory still short): the status alone.
+        return kSilentFailed;
+    }
 }
 
 int RunSilentJob() {

@@ -4,6 +4,7 @@
 // for a failure, and a line in orvpdf.log beside the executable.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,13 @@ enum SilentExitStatus {
     kSilentSucceeded = 0,
     kSilentNoJob = 1,         // standard input delivered nothing
     kSilentEngineFailed = 2,  // the engine stopped on the job or wrote no PDF
-    kSilentCannotWrite = 3,   // the target folder or a temporary file cannot be written
+    kSilentCannotWrite = 3,   // the target folder or a temporary file cannot be written, or
+                              // the finished PDF cannot take its name (it is kept beside it)
+    kSilentFailed = 4,        // the run stopped otherwise (out of memory, an internal error)
 };
+
+// The line std::terminate writes before a silent run ends with kSilentFailed.
+inline constexpr char kSilentTerminateLine[] = "orvpdf: the run stopped on an internal error\n";
 
 // True when an argument after the program's path is "/silent" (in any
 // letter case).
@@ -23,8 +29,20 @@ bool HasSilentSwitch(const std::vector<std::string>& arguments);
 // else its last line with text; empty when it said nothing.
 std::string EngineFailureLine(const std::string& errorText);
 
+// Runs `steps` and returns its status. Whatever it throws ends as
+// fail(reason), whose status is returned: "out of memory" for
+// std::bad_alloc, what() for another standard exception, a fixed text for
+// anything else; where `fail` throws as well, kSilentFailed.
+int EndWithStatus(const std::function<int()>& steps,
+                  const std::function<int(const std::string& reason)>& fail);
+
 // Converts the job on standard input and returns a SilentExitStatus. Shows
-// no window; nothing is left at the target when the conversion fails, and an
-// existing file is never replaced: the PDF gets the first free name of
-// "name.pdf", "name (2).pdf", "name (3).pdf", ...
+// no window. The engine writes a hidden file in the target's folder, so no
+// empty or half-written PDF is ever seen there and a failed run (or a crash)
+// leaves none; the finished PDF then takes the first free name of
+// "name.pdf", "name (2).pdf", ... and never replaces a file, even one made
+// while the engine ran. Where it cannot take its name, it is kept under a
+// free numbered name beside it (kSilentCannotWrite, the line says where).
+// "EMail to" is skipped with a line in the log: nobody would see the mail
+// window.
 int RunSilentJob();

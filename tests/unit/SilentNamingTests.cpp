@@ -1,5 +1,7 @@
 // The silent mode's plain logic: the switch, the file name made from a job's
-// title, the numbering of taken names, the log line and the failure line.
+// title, the numbering of taken names, the log line and the failure line;
+// and how a run ends when something throws, aborts or faults.
+#include "TestSupport.h"
 #include "job/JobLog.h"
 #include "job/SilentRun.h"
 #include "job/TargetName.h"
@@ -7,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -127,6 +131,53 @@ TEST(EngineFailure, TheEnginesErrorLineOrItsLastWords) {
               EngineFailureLine("Can't load Ghostscript DLL\r\nCan't load DLL, LoadLibrary error code 126\r\n\r\n"));
     EXPECT_EQ("", EngineFailureLine(""));
     EXPECT_EQ("", EngineFailureLine("\n \n"));
+}
+
+// Whatever escapes the run's steps ends as a status through the run's own
+// failure report, which gets the reason.
+TEST(SilentEnd, AnExceptionEndsAsAStatusWithItsReason) {
+    const struct {
+        const char* label;
+        std::function<int()> steps;
+        const char* reason;  // null: no failure reported
+        int status;
+    } cases[] = {
+        {"no exception", [] { return kSilentEngineFailed; }, nullptr, kSilentEngineFailed},
+        {"out of memory", []() -> int { throw std::bad_alloc(); }, "out of memory", kSilentFailed},
+        {"a standard exception", []() -> int { throw std::length_error("too long"); }, "too long",
+         kSilentFailed},
+        {"anything else", []() -> int { throw 7; }, "an unexpected error", kSilentFailed},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> reported;
+        const int status = EndWithStatus(c.steps, [&](const std::string& reason) {
+            reported.push_back(reason);
+            return kSilentFailed;
+        });
+        EXPECT_EQ(c.status, status) << c.label;
+        EXPECT_EQ(c.reason ? std::vector<std::string>{c.reason} : std::vector<std::string>{},
+                  reported)
+            << c.label;
+    }
+    // A report that cannot be made (memory still short) still gives the status.
+    EXPECT_EQ(kSilentFailed, EndWithStatus([]() -> int { throw std::bad_alloc(); },
+                                           [](const std::string&) -> int { throw std::bad_alloc(); }));
+}
+
+// A window-subsystem program like ours, after fw::RunUnattended: an
+// exception out of a noexcept function, abort() and a null-pointer write
+// each end at once with the given status and line, and no box or debugger
+// waits. (Without the call, Wine starts its debugger for the fault and the
+// process never ends; Windows would show the fault box.)
+TEST(SilentEnd, TerminateAbortAndAFaultEndWithTheStatus) {
+    const std::string probe =
+        testing_support::BinaryDir() + "\\tests\\unit\\unattended_probe.exe";
+    for (const char* mode : {"terminate", "abort", "fault"}) {
+        const auto result = testing_support::RunProcess("\"" + probe + "\" " + mode, "", 30000);
+        ASSERT_TRUE(result.finished) << mode;
+        EXPECT_EQ(4u, result.exitCode) << mode;
+        EXPECT_NE(std::string::npos, result.output.find("probe: stopped")) << mode << ": " << result.output;
+    }
 }
 
 }  // namespace
