@@ -192,8 +192,8 @@ bool RunInputStep(const std::string& name, const std::string& argument,
         ::Sleep(300);
         context.record("focus", FocusedControl(context));
         return true;
-    } else if (name == "answer") {
-        // A box raised by the test's own mouse input during a wait.
+    } else if (name == "boxes") {
+        // Boxes raised by the test's own mouse input during a wait.
         AnswerMessageBoxes(context);
         return true;
     } else if (name == "capture") {

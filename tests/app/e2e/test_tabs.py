@@ -189,7 +189,7 @@ class TabStripEndToEndTest(AppTestCase):
                 xdotool("mousemove", x, y, "click", 1)
             return act
 
-        steps = ["wait:security", f"click:2:{USER_PASSWORD}", "type:u", "wait:away", "answer",
+        steps = ["wait:security", f"click:2:{USER_PASSWORD}", "type:u", "wait:away", "boxes",
                  "shown", "focus", "capture", "wait:next", "shown", "capture", "wait:end"]
         actions = {"security": click_tab(2), "away": click_tab(0), "next": click_tab(1),
                    "end": lambda *_: None}
