@@ -227,6 +227,13 @@ TEST(PdfTargetKeep, LeavesTheWorkFileVisibleWhereNoNameCanBeMade) {
     EXPECT_FALSE(IsHidden(kept));
 }
 
+// Deletes the seam's control file (the parameter) half a second from now.
+DWORD WINAPI LiftRefusalSoon(void* control) {
+    ::Sleep(500);
+    ::DeleteFileA(static_cast<const char*>(control));
+    return 0;
+}
+
 // The refusals Windows gives for a target held open by a viewer (32) or a
 // folder or file it denies (5), made under Wine through the seam: both are
 // tried again for about two seconds, then reported with both files intact,
@@ -259,14 +266,8 @@ TEST(GiveFinishedPdfName, ARefusalIsRetriedThenReportedAndLaterLifted) {
     Finish(pdf);
     seam.Refuse(ERROR_SHARING_VIOLATION);
     const std::string control = folder + "\\refuse.txt";
-    HANDLE lift = ::CreateThread(
-        nullptr, 0,
-        [](void* control) -> DWORD {
-            ::Sleep(500);
-            ::DeleteFileA(static_cast<const char*>(control));
-            return 0;
-        },
-        const_cast<char*>(control.c_str()), 0, nullptr);
+    HANDLE lift = ::CreateThread(nullptr, 0, LiftRefusalSoon, const_cast<char*>(control.c_str()),
+                                 0, nullptr);
     ASSERT_NE(nullptr, lift);
     EXPECT_EQ(0u, GiveFinishedPdfName(pdf.WorkPath(), path));
     EXPECT_EQ(kFinished, ReadFileBytes(path));
