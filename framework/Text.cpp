@@ -63,6 +63,11 @@ std::string FolderOf(const std::string& text) {
     return pos == std::string::npos ? std::string() : text.substr(0, pos);
 }
 
+std::string FileNameOf(const std::string& text) {
+    size_t pos = FindLastBackslash(text);
+    return pos == std::string::npos ? text : text.substr(pos + 1);
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;

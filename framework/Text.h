@@ -30,6 +30,9 @@ size_t FindLastBackslash(const std::string& text);
 // `text` up to, not including, its last backslash; empty when it has none.
 std::string FolderOf(const std::string& text);
 
+// `text` after its last backslash; all of it when it has none.
+std::string FileNameOf(const std::string& text);
+
 bool EndsWith(const std::string& text, const std::string& suffix);
 
 // Copies at most `maxBytes` bytes of `text`, never splitting a double-byte
