@@ -1,0 +1,25 @@
+// Names the set-up program and the port monitor share: the monitor's name,
+// its port, and the values set-up writes under the monitor's registry key
+// for the monitor to read when a job arrives.
+#pragma once
+
+namespace orvmon {
+
+inline constexpr wchar_t kMonitorName[] = L"ORV PDF Monitor";
+inline constexpr wchar_t kMonitorDll[] = L"orvmon.dll";
+inline constexpr wchar_t kPortName[] = L"ORVPDF:";
+inline constexpr wchar_t kPrinterName[] = L"ORV PDF Creator";
+
+// HKEY_LOCAL_MACHINE\<kMonitorsKey>\<kMonitorName> holds the spooler's own
+// "Driver" value and ours below.
+inline constexpr wchar_t kMonitorsKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors";
+
+// Full path of orvpdf.exe.
+inline constexpr wchar_t kApplicationValue[] = L"Application";
+// Extra arguments put before -sOutputFile= (for example "/silent").
+inline constexpr wchar_t kArgumentsValue[] = L"Arguments";
+// Where jobs of users without a session on this machine are converted, one
+// subfolder per user.
+inline constexpr wchar_t kUnattendedFolderValue[] = L"Unattended folder";
+
+}  // namespace orvmon

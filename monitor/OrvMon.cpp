@@ -1,0 +1,519 @@
+// orvmon.dll: the port monitor of the "ORVPDF:" port. The spooler gives it
+// each print job in pieces (StartDocPort, WritePort..., EndDocPort); the job
+// goes to a temporary file, and at EndDocPort orvpdf.exe is started with
+// that file as its standard input. The file is opened delete-on-close and
+// the child holds the last handle, so it is gone when the child ends, and
+// EndDocPort returns at once: the spooler never waits for a person.
+//
+// Every entry point catches whatever is thrown: an exception must never
+// unwind into the spooler.
+#include "monitor/HandOver.h"
+#include "monitor/LaunchChoice.h"
+#include "monitor/MonitorKeys.h"
+
+#include "framework/Handles.h"
+#include "framework/Text.h"
+#include "job/JobLog.h"
+
+#include <windows.h>
+#include <userenv.h>
+#include <winspool.h>
+#include <winsplp.h>
+#include <wtsapi32.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using File = fw::UniqueHandle<fw::FileHandleTraits>;
+using Kernel = fw::UniqueHandle<fw::KernelHandleTraits>;
+using RegKey = fw::UniqueHandle<fw::RegKeyTraits>;
+
+struct PrinterTraits {
+    using Type = HANDLE;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { ::ClosePrinter(h); }
+};
+using Printer = fw::UniqueHandle<PrinterTraits>;
+
+// What set-up wrote under the monitor's key, read afresh for every job so a
+// changed set-up needs no restart of the spooler.
+struct Config {
+    std::wstring application;
+    std::wstring arguments;
+    std::wstring unattendedFolder;
+};
+
+std::wstring ReadString(HKEY key, const wchar_t* name) {
+    DWORD bytes = 0;
+    // RRF_RT_REG_SZ takes an expandable string too, expanded.
+    const DWORD flags = RRF_RT_REG_SZ;
+    if (::RegGetValueW(key, nullptr, name, flags, nullptr, nullptr, &bytes) != ERROR_SUCCESS ||
+        bytes < sizeof(wchar_t)) {
+        return {};
+    }
+    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegGetValueW(key, nullptr, name, flags, nullptr, text.data(), &bytes) != ERROR_SUCCESS) {
+        return {};
+    }
+    return text.data();
+}
+
+Config ReadConfig() {
+    Config config;
+    const std::wstring path = std::wstring(orvmon::kMonitorsKey) + L"\\" + orvmon::kMonitorName;
+    HKEY raw = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) {
+        return config;
+    }
+    RegKey key(raw);
+    config.application = ReadString(key.Get(), orvmon::kApplicationValue);
+    config.arguments = ReadString(key.Get(), orvmon::kArgumentsValue);
+    config.unattendedFolder = ReadString(key.Get(), orvmon::kUnattendedFolderValue);
+    return config;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// The ANSI form of a document name for cleaning. A name longer than 1024
+// characters is cut first: the proposed name keeps at most 80 bytes anyway.
+std::string AnsiDocumentName(const std::wstring& name) {
+    std::string ansi;
+    const std::wstring head = name.substr(0, 1024);
+    if (!fw::WideToAnsiLimited(head, head.size() * 2 + 1, ansi)) return {};
+    return ansi;
+}
+
+// One line in orvpdf.log beside the application; in the monitor's temporary
+// folder when no application is set up, so a broken set-up is still told.
+void Log(const Config& config, const std::wstring& document, const std::string& result) {
+    std::wstring folder = FolderOf(config.application);
+    if (folder.empty()) {
+        wchar_t temp[MAX_PATH + 1] = {};  // GetTempPathW fails rather than overrun
+        if (::GetTempPathW(MAX_PATH + 1, temp) == 0) return;
+        folder = temp;
+    }
+    std::string ansiFolder;
+    if (!fw::WideToAnsiLimited(folder, MAX_PATH, ansiFolder)) return;
+    AppendJobLog(ansiFolder, "printed: " + AnsiDocumentName(document), result);
+}
+
+std::string ErrorText(const char* step, DWORD error) {
+    return std::string(step) + " failed (error " + std::to_string(error) + ")";
+}
+
+struct Job {
+    File spool;
+    std::wstring document;
+    Config config;
+    Printer printer;
+    DWORD jobId = 0;
+    // The printing user's primary token and session, kept at StartDocPort
+    // while the spooler impersonates them (Windows only; see ChooseLaunch).
+    Kernel callerToken;
+    DWORD callerSession = 0;
+    bool inServiceSession = false;
+};
+
+struct Port {
+    std::unique_ptr<Job> job;
+};
+
+template <class F>
+BOOL Guarded(F&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    } catch (...) {
+        ::SetLastError(ERROR_INTERNAL_ERROR);
+    }
+    return FALSE;
+}
+
+bool InServiceSession() {
+    DWORD session = 0;
+    return ::ProcessIdToSessionId(::GetCurrentProcessId(), &session) && session == 0;
+}
+
+void KeepCallerToken(Job& job) {
+    HANDLE thread = nullptr;
+    if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_ALL_ACCESS, TRUE, &thread)) return;
+    Kernel impersonation(thread);
+    HANDLE primary = nullptr;
+    if (!::DuplicateTokenEx(impersonation.Get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
+                            TokenPrimary, &primary)) {
+        return;
+    }
+    job.callerToken.Reset(primary);
+    DWORD session = 0, size = 0;
+    if (::GetTokenInformation(primary, TokenSessionId, &session, sizeof(session), &size)) {
+        job.callerSession = session;
+    }
+}
+
+// "DOMAIN\user" of a token; empty when it cannot be named.
+std::wstring UserOf(HANDLE token) {
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    if (size == 0) return {};
+    std::vector<BYTE> buffer(size);
+    if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    // Names longer than these buffers are refused by the call, never cut.
+    wchar_t name[257] = {}, domain[257] = {};
+    DWORD nameLength = 257, domainLength = 257;
+    SID_NAME_USE use;
+    if (!::LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use)) {
+        return {};
+    }
+    return std::wstring(domain) + L"\\" + name;
+}
+
+// Starts the application with the spool file as its standard input, the
+// only handle it inherits. `token` null: as this process.
+bool StartApplication(HANDLE token, std::wstring commandLine, const std::wstring& folder,
+                      HANDLE input) {
+    if (!::SetHandleInformation(input, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return false;
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<BYTE> attributeBuffer(size);
+    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBuffer.data());
+    if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return false;
+    HANDLE inherited[] = {input};
+    const bool listed = ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                    inherited, sizeof(inherited), nullptr, nullptr);
+    STARTUPINFOEXW info = {};
+    info.StartupInfo.cb = sizeof(info);
+    info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    info.StartupInfo.hStdInput = input;
+    info.lpAttributeList = listed ? attributes : nullptr;
+    wchar_t desktop[] = L"winsta0\\default";
+    PROCESS_INFORMATION process = {};
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    BOOL started = FALSE;
+    if (!token) {
+        started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
+                                   folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo,
+                                   &process);
+    } else {
+        info.StartupInfo.lpDesktop = desktop;
+        void* environment = nullptr;
+        if (!::CreateEnvironmentBlock(&environment, token, FALSE)) environment = nullptr;
+        // The spooler's thread may still impersonate the user, whose token
+        // lacks the right to assign a primary token: start as the spooler.
+        HANDLE impersonating = nullptr;
+        ::OpenThreadToken(::GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, &impersonating);
+        Kernel restore(impersonating);
+        if (restore) ::RevertToSelf();
+        started = ::CreateProcessAsUserW(token, nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                                         flags, environment,
+                                         folder.empty() ? nullptr : folder.c_str(),
+                                         &info.StartupInfo, &process);
+        const DWORD error = ::GetLastError();
+        if (restore) ::SetThreadToken(nullptr, restore.Get());
+        if (environment) ::DestroyEnvironmentBlock(environment);
+        ::SetLastError(error);
+    }
+    const DWORD error = ::GetLastError();
+    ::DeleteProcThreadAttributeList(attributes);
+    if (!started) {
+        ::SetLastError(error);
+        return false;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
+// Hands the finished spool file over. False with the last error set and a
+// line logged when the job could not be handed over.
+bool HandOver(Job& job) {
+    const Config& config = job.config;
+    LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(job.spool.Get(), start, nullptr, FILE_BEGIN)) {
+        const DWORD error = ::GetLastError();
+        Log(config, job.document, ErrorText("SetFilePointerEx", error));
+        ::SetLastError(error);
+        return false;
+    }
+    const std::wstring name =
+        fw::AnsiToWide(orvmon::ProposedPdfName(AnsiDocumentName(job.document), [](unsigned char c) {
+            return ::IsDBCSLeadByte(c) != FALSE;
+        }));
+    orvmon::LaunchFacts facts;
+    facts.inServiceSession = job.inServiceSession;
+    facts.haveCallerToken = job.callerToken.IsValid();
+    facts.callerSession = job.callerSession;
+    Kernel consoleToken;
+    if (facts.inServiceSession && !facts.haveCallerToken) {
+        HANDLE token = nullptr;
+        if (::WTSQueryUserToken(::WTSGetActiveConsoleSessionId(), &token)) {
+            consoleToken.Reset(token);
+            facts.haveConsoleToken = true;
+        }
+    }
+    const std::wstring folder = FolderOf(config.application);
+    bool started = false;
+    switch (orvmon::ChooseLaunch(facts)) {
+    case orvmon::LaunchWay::Direct:
+        started = StartApplication(nullptr, orvmon::AppCommandLine(config.application,
+                                                                   config.arguments, name),
+                                   folder, job.spool.Get());
+        break;
+    case orvmon::LaunchWay::AsCaller:
+        started = StartApplication(job.callerToken.Get(),
+                                   orvmon::AppCommandLine(config.application, config.arguments, name),
+                                   folder, job.spool.Get());
+        break;
+    case orvmon::LaunchWay::AsConsoleUser:
+        started = StartApplication(consoleToken.Get(),
+                                   orvmon::AppCommandLine(config.application, config.arguments, name),
+                                   folder, job.spool.Get());
+        break;
+    case orvmon::LaunchWay::Unattended: {
+        if (config.unattendedFolder.empty()) {
+            Log(config, job.document, "no session to show the job in and no folder set up for it");
+            ::SetLastError(ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+        const std::wstring user = job.callerToken ? UserOf(job.callerToken.Get()) : std::wstring();
+        const std::wstring target = orvmon::UnattendedTarget(config.unattendedFolder, user, name);
+        ::CreateDirectoryW(config.unattendedFolder.c_str(), nullptr);
+        ::CreateDirectoryW(FolderOf(target).c_str(), nullptr);
+        started = StartApplication(nullptr, orvmon::AppCommandLine(config.application, L"/silent",
+                                                                   target),
+                                   folder, job.spool.Get());
+        if (started) {
+            std::string ansiTarget;
+            fw::WideToAnsiLimited(target, 4 * target.size() + 1, ansiTarget);
+            Log(config, job.document, "no session of the printing user: converted in silent mode to " +
+                                          ansiTarget);
+        }
+        break;
+    }
+    }
+    if (!started) {
+        const DWORD error = ::GetLastError();
+        Log(config, job.document, ErrorText("CreateProcess", error));
+        ::SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+BOOL WINAPI EnumPorts(HANDLE, LPWSTR, DWORD level, LPBYTE ports, DWORD size, LPDWORD needed,
+                      LPDWORD returned) {
+    return Guarded([&]() -> BOOL {
+        if (level != 1 && level != 2) {
+            ::SetLastError(ERROR_INVALID_LEVEL);
+            return FALSE;
+        }
+        static const wchar_t kDescription[] = L"ORV PDF Creator port";
+        const size_t entry = level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
+        size_t bytes = entry + sizeof(orvmon::kPortName);
+        if (level == 2) bytes += sizeof(orvmon::kMonitorName) + sizeof(kDescription);
+        *needed = static_cast<DWORD>(bytes);
+        *returned = 0;
+        if (!ports || size < bytes) {
+            ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        // The strings go behind the entry, inside the `bytes` checked above.
+        auto* text = reinterpret_cast<wchar_t*>(ports + entry);
+        auto place = [&text](const wchar_t* source, size_t length) {
+            wchar_t* at = text;
+            ::CopyMemory(at, source, length);
+            text += length / sizeof(wchar_t);
+            return at;
+        };
+        wchar_t* portName = place(orvmon::kPortName, sizeof(orvmon::kPortName));
+        if (level == 1) {
+            reinterpret_cast<PORT_INFO_1W*>(ports)->pName = portName;
+        } else {
+            auto* info = reinterpret_cast<PORT_INFO_2W*>(ports);
+            info->pPortName = portName;
+            info->pMonitorName = place(orvmon::kMonitorName, sizeof(orvmon::kMonitorName));
+            info->pDescription = place(kDescription, sizeof(kDescription));
+            info->fPortType = PORT_TYPE_WRITE;
+            info->Reserved = 0;
+        }
+        *returned = 1;
+        return TRUE;
+    });
+}
+
+BOOL WINAPI OpenPort(HANDLE, LPWSTR name, PHANDLE handle) {
+    return Guarded([&]() -> BOOL {
+        if (!name || ::lstrcmpiW(name, orvmon::kPortName) != 0 || !handle) {
+            ::SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *handle = new Port();
+        return TRUE;
+    });
+}
+
+BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level,
+                         LPBYTE docInfo) {
+    return Guarded([&]() -> BOOL {
+        auto* port = static_cast<Port*>(handle);
+        if (!port) {
+            ::SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        auto job = std::make_unique<Job>();
+        // Under Wine the document name is all there is: the job id is 0
+        // and the printer name null, so both are used only when given.
+        if ((level == 1 || level == 2) && docInfo) {
+            const auto* info = reinterpret_cast<const DOC_INFO_1W*>(docInfo);
+            if (info->pDocName) job->document = info->pDocName;
+        }
+        job->jobId = jobId;
+        if (printerName && *printerName) {
+            HANDLE printer = nullptr;
+            if (::OpenPrinterW(printerName, &printer, nullptr)) job->printer.Reset(printer);
+        }
+        job->config = ReadConfig();
+        if (job->config.application.empty() ||
+            ::GetFileAttributesW(job->config.application.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            Log(job->config, job->document,
+                job->config.application.empty()
+                    ? "the application is not set up for the printer"
+                    : "the application is missing: " + AnsiDocumentName(job->config.application));
+            ::SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        job->inServiceSession = InServiceSession();
+        if (job->inServiceSession) KeepCallerToken(*job);
+
+        wchar_t folder[MAX_PATH + 1] = {};  // GetTempPathW fails rather than overrun
+        wchar_t path[MAX_PATH] = {};        // GetTempFileNameW needs MAX_PATH
+        if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+            ::GetTempFileNameW(folder, L"orv", 0, path) == 0) {
+            const DWORD error = ::GetLastError();
+            Log(job->config, job->document, ErrorText("GetTempFileName", error));
+            ::SetLastError(error);
+            return FALSE;
+        }
+        // Shared for reading and deleting, so the child's handle (inherited,
+        // the same open file) is all that keeps the file once we close ours.
+        job->spool.Reset(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, TRUNCATE_EXISTING,
+                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                       nullptr));
+        if (!job->spool) {
+            const DWORD error = ::GetLastError();
+            ::DeleteFileW(path);
+            Log(job->config, job->document, ErrorText("CreateFile of the spool file", error));
+            ::SetLastError(error);
+            return FALSE;
+        }
+        port->job = std::move(job);
+        return TRUE;
+    });
+}
+
+BOOL WINAPI WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
+    return Guarded([&]() -> BOOL {
+        auto* port = static_cast<Port*>(handle);
+        if (written) *written = 0;
+        if (!port || !port->job) {
+            ::SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        DWORD done = 0;
+        if (!::WriteFile(port->job->spool.Get(), buffer, size, &done, nullptr) || done != size) {
+            const DWORD error = done != size && ::GetLastError() == ERROR_SUCCESS
+                                    ? static_cast<DWORD>(ERROR_DISK_FULL)
+                                    : ::GetLastError();
+            Log(port->job->config, port->job->document, ErrorText("WriteFile of the spool file", error));
+            // A shorter job must never reach the application.
+            port->job.reset();
+            ::SetLastError(error);
+            return FALSE;
+        }
+        if (written) *written = done;
+        return TRUE;
+    });
+}
+
+BOOL WINAPI EndDocPort(HANDLE handle) {
+    return Guarded([&]() -> BOOL {
+        auto* port = static_cast<Port*>(handle);
+        if (!port) {
+            ::SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        std::unique_ptr<Job> job = std::move(port->job);
+        if (!job) return TRUE;
+        const bool handed = HandOver(*job);
+        const DWORD error = ::GetLastError();
+        // Windows keeps a job in the queue until its port says it is done.
+        if (job->printer) {
+            ::SetJobW(job->printer.Get(), job->jobId, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER);
+        }
+        ::SetLastError(error);
+        return handed ? TRUE : FALSE;
+    });
+}
+
+BOOL WINAPI ClosePort(HANDLE handle) {
+    return Guarded([&]() -> BOOL {
+        delete static_cast<Port*>(handle);
+        return TRUE;
+    });
+}
+
+VOID WINAPI Shutdown(HANDLE) {}
+
+BOOL WINAPI XcvOpenPort(HANDLE, LPCWSTR, ACCESS_MASK, PHANDLE handle) {
+    if (handle) *handle = nullptr;
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+DWORD WINAPI XcvDataPort(HANDLE, LPCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD needed) {
+    if (needed) *needed = 0;
+    return ERROR_NOT_SUPPORTED;
+}
+
+BOOL WINAPI XcvClosePort(HANDLE) {
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+MONITOR2 MakeTable() {
+    MONITOR2 table = {};
+    table.cbSize = sizeof(MONITOR2);
+    table.pfnEnumPorts = EnumPorts;
+    table.pfnOpenPort = OpenPort;
+    table.pfnStartDocPort = StartDocPort;
+    table.pfnWritePort = WritePort;
+    table.pfnEndDocPort = EndDocPort;
+    table.pfnClosePort = ClosePort;
+    table.pfnXcvOpenPort = XcvOpenPort;
+    table.pfnXcvDataPort = XcvDataPort;
+    table.pfnXcvClosePort = XcvClosePort;
+    table.pfnShutdown = Shutdown;
+    return table;
+}
+
+MONITOR2 g_table = MakeTable();
+// The monitor has no state of its own; its handle only has to be non-null.
+int g_monitor = 0;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LPMONITOR2 WINAPI InitializePrintMonitor2(PMONITORINIT,
+                                                                            PHANDLE monitor) {
+    if (monitor) *monitor = &g_monitor;
+    return &g_table;
+}

@@ -1,0 +1,246 @@
+// orvmon.dll driven as the spooler drives it, through the function table of
+// InitializePrintMonitor2, with a stand-in application (stdin_recorder.exe)
+// that records what it is handed and stays alive until released.
+//
+// What only Windows shows: the spooler there runs in session 0, so the
+// monitor takes the printing user's token or the console user's (the
+// choice is unit-tested in MonitorLogicTests). Here, as under Wine's
+// in-process spooler, the monitor runs in the user's session and starts the
+// application directly.
+#include "monitor/MonitorKeys.h"
+
+#include "TestSupport.h"
+
+#include <windows.h>
+#include <winspool.h>
+#include <winsplp.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ts = testing_support;
+
+namespace {
+
+// A PostScript job as Wine's PostScript driver wrote it for the printing
+// program of the printer's end-to-end test (two pages, two fonts, accented
+// text, a filled shape, a bitmap).
+const char kDriverJob[] = ORV_DRIVER_JOB;
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::wstring MonitorKeyPath() {
+    return std::wstring(orvmon::kMonitorsKey) + L"\\" + orvmon::kMonitorName;
+}
+
+void SetMonitorValue(const wchar_t* name, const std::wstring& value) {
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str(), name, REG_SZ,
+                                value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))));
+}
+
+std::string ReadUtf16File(const std::string& path) {
+    const std::string bytes = ts::ReadFileBytes(path);
+    std::string narrow;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned code = static_cast<unsigned char>(bytes[i]) |
+                              static_cast<unsigned char>(bytes[i + 1]) << 8;
+        narrow += code < 0x80 ? static_cast<char>(code) : '?';
+    }
+    return narrow;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+class MonitorHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = ::LoadLibraryW(Wide(ts::BinaryDir() + "\\monitor\\orvmon.dll").c_str());
+        ASSERT_NE(nullptr, module_) << ::GetLastError();
+        using Init = LPMONITOR2(WINAPI*)(PMONITORINIT, PHANDLE);
+        auto init = reinterpret_cast<Init>(
+            reinterpret_cast<void*>(::GetProcAddress(module_, "InitializePrintMonitor2")));
+        ASSERT_NE(nullptr, init);
+        MONITORINIT info = {};
+        info.cbSize = sizeof(info);
+        info.bLocal = TRUE;
+        table_ = init(&info, &monitor_);
+        ASSERT_NE(nullptr, table_);
+        ASSERT_NE(nullptr, monitor_);
+
+        records_ = ts::MakeEmptyDir("records");
+        ::SetEnvironmentVariableW(L"ORV_RECORD_DIR", Wide(records_).c_str());
+        appFolder_ = ts::MakeEmptyDir("app folder");
+        ::CopyFileW(Wide(ts::BinaryDir() + "\\tests\\monitor\\stdin_recorder.exe").c_str(),
+                    Wide(appFolder_ + "\\orvpdf.exe").c_str(), FALSE);
+        SetMonitorValue(orvmon::kApplicationValue, Wide(appFolder_ + "\\orvpdf.exe"));
+        SetMonitorValue(orvmon::kArgumentsValue, L"/silent");
+    }
+
+    void TearDown() override {
+        // Lets every stand-in still waiting end.
+        ts::WriteFileBytes(records_ + "\\release", "");
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str());
+        if (module_) ::FreeLibrary(module_);
+    }
+
+    HANDLE Open() {
+        HANDLE port = nullptr;
+        wchar_t name[] = L"ORVPDF:";
+        EXPECT_TRUE(table_->pfnOpenPort(monitor_, name, &port));
+        return port;
+    }
+
+    static BOOL Start(const MONITOR2* table, HANDLE port, const wchar_t* document) {
+        DOC_INFO_1W doc = {};
+        std::wstring name = document;
+        doc.pDocName = &name[0];
+        // Wine gives no printer name and job 0; so does this host.
+        return table->pfnStartDocPort(port, nullptr, 0, 1, reinterpret_cast<BYTE*>(&doc));
+    }
+
+    // Writes `job` in pieces of the given sizes, in turn, as a driver does.
+    void WriteInPieces(HANDLE port, const std::string& job, const std::vector<size_t>& sizes) {
+        size_t at = 0, turn = 0;
+        while (at < job.size()) {
+            const size_t piece = std::min(sizes[turn++ % sizes.size()], job.size() - at);
+            DWORD written = 0;
+            ASSERT_TRUE(table_->pfnWritePort(port, reinterpret_cast<BYTE*>(const_cast<char*>(job.data() + at)),
+                                             static_cast<DWORD>(piece), &written));
+            ASSERT_EQ(piece, written);
+            at += piece;
+        }
+    }
+
+    std::vector<std::string> RecordsEndingWith(const std::string& suffix) {
+        std::vector<std::string> found;
+        for (const std::string& name : ts::ListFiles(records_)) {
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                found.push_back(name.substr(0, name.size() - suffix.size()));
+            }
+        }
+        return found;
+    }
+
+    HMODULE module_ = nullptr;
+    LPMONITOR2 table_ = nullptr;
+    HANDLE monitor_ = nullptr;
+    std::string records_;
+    std::string appFolder_;
+};
+
+TEST_F(MonitorHost, DriverJobReachesTheApplicationByteForByteAndEndDocPortDoesNotWait) {
+    const std::string job = ts::ReadFileBytes(kDriverJob);
+    ASSERT_GT(job.size(), 1000u);
+    HANDLE port = Open();
+    ASSERT_TRUE(Start(table_, port, L"Q3: report? draft"));
+    WriteInPieces(port, job, {1, 4096, 517, 65536, 3});
+
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(table_->pfnEndDocPort(port)) << ::GetLastError();
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_TRUE(table_->pfnClosePort(port));
+
+    ASSERT_TRUE(WaitFor([&] { return RecordsEndingWith(".args").size() == 1; }, 30000));
+    const std::string pid = RecordsEndingWith(".args")[0];
+    // Still waiting for the release: EndDocPort returned while it ran.
+    EXPECT_TRUE(RecordsEndingWith(".done").empty());
+    EXPECT_TRUE(job == ts::ReadFileBytes(records_ + "\\" + pid + ".stdin")) << "job not handed over byte for byte";
+    const std::string args = ReadUtf16File(records_ + "\\" + pid + ".args");
+    EXPECT_NE(std::string::npos, args.find("orvpdf.exe\" /silent \"-sOutputFile=Q3_ report_ draft\""))
+        << args;
+
+    ts::WriteFileBytes(records_ + "\\release", "");
+    ASSERT_TRUE(WaitFor([&] { return RecordsEndingWith(".done").size() == 1; }, 30000));
+    // The spool file was the child's standard input, opened delete-on-close:
+    // gone once the child has ended.
+    EXPECT_TRUE(WaitFor([&] { return ts::ListFiles(ts::TestDir() + "\\tmp").empty(); }, 10000))
+        << ts::ListFiles(ts::TestDir() + "\\tmp").size() << " files left in the temporary folder";
+}
+
+TEST_F(MonitorHost, JobsPrintedInARowEachStartTheirOwnApplication) {
+    const std::string jobs[] = {"%!PS first job\n", "%!PS second job, longer\n" + std::string(70000, 'x')};
+    for (const std::string& job : jobs) {
+        HANDLE port = Open();
+        ASSERT_TRUE(Start(table_, port, L"doc"));
+        WriteInPieces(port, job, {4096});
+        ASSERT_TRUE(table_->pfnEndDocPort(port));
+        table_->pfnClosePort(port);
+    }
+    ASSERT_TRUE(WaitFor([&] { return RecordsEndingWith(".args").size() == 2; }, 30000));
+    std::vector<std::string> received;
+    for (const std::string& pid : RecordsEndingWith(".args")) {
+        received.push_back(ts::ReadFileBytes(records_ + "\\" + pid + ".stdin"));
+    }
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(jobs[0], received[0]);
+    EXPECT_EQ(jobs[1], received[1]);
+}
+
+TEST_F(MonitorHost, JobThatCannotBeHandedOverFailsWithItsCodeAndALogLine) {
+    // Missing: refused at StartDocPort, before the job is spooled.
+    SetMonitorValue(orvmon::kApplicationValue, Wide(appFolder_ + "\\missing.exe"));
+    HANDLE port = Open();
+    EXPECT_FALSE(Start(table_, port, L"lost job"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), ::GetLastError());
+    table_->pfnClosePort(port);
+
+    // Present but no program: refused when it is started, at EndDocPort.
+    ts::WriteFileBytes(appFolder_ + "\\broken.exe", "this is no program");
+    SetMonitorValue(orvmon::kApplicationValue, Wide(appFolder_ + "\\broken.exe"));
+    port = Open();
+    ASSERT_TRUE(Start(table_, port, L"broken job"));
+    WriteInPieces(port, "%!PS\n", {5});
+    EXPECT_FALSE(table_->pfnEndDocPort(port));
+    const DWORD error = ::GetLastError();
+    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), error);
+    table_->pfnClosePort(port);
+
+    const std::string log = ts::ReadFileBytes(appFolder_ + "\\orvpdf.log");
+    EXPECT_NE(std::string::npos, log.find("printed: lost job\tthe application is missing")) << log;
+    EXPECT_NE(std::string::npos,
+              log.find("printed: broken job\tCreateProcess failed (error " + std::to_string(error) + ")"))
+        << log;
+    EXPECT_TRUE(ts::ListFiles(ts::TestDir() + "\\tmp").empty());
+}
+
+TEST_F(MonitorHost, PortTableAnswersTheSpoolersOtherQuestions) {
+    for (DWORD level : {1u, 2u}) {
+        DWORD needed = 0, returned = 0;
+        EXPECT_FALSE(table_->pfnEnumPorts(monitor_, nullptr, level, nullptr, 0, &needed, &returned));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), ::GetLastError());
+        std::vector<BYTE> buffer(needed);
+        ASSERT_TRUE(table_->pfnEnumPorts(monitor_, nullptr, level, buffer.data(), needed, &needed, &returned));
+        ASSERT_EQ(1u, returned);
+        const wchar_t* name = level == 1 ? reinterpret_cast<PORT_INFO_1W*>(buffer.data())->pName
+                                         : reinterpret_cast<PORT_INFO_2W*>(buffer.data())->pPortName;
+        EXPECT_STREQ(L"ORVPDF:", name);
+        if (level == 2) {
+            EXPECT_STREQ(orvmon::kMonitorName, reinterpret_cast<PORT_INFO_2W*>(buffer.data())->pMonitorName);
+        }
+    }
+    HANDLE port = nullptr;
+    wchar_t other[] = L"LPT1:";
+    EXPECT_FALSE(table_->pfnOpenPort(monitor_, other, &port));
+
+    HANDLE xcv = reinterpret_cast<HANDLE>(1);
+    EXPECT_FALSE(table_->pfnXcvOpenPort(monitor_, L"", SERVER_ACCESS_ADMINISTER, &xcv));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), ::GetLastError());
+    EXPECT_EQ(nullptr, xcv);
+    DWORD needed = 1;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED),
+              table_->pfnXcvDataPort(nullptr, L"MonitorUI", nullptr, 0, nullptr, 0, &needed));
+}
+
+}  // namespace
