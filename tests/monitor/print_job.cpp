@@ -3,8 +3,10 @@
 //   print_job.exe PRINTER DOCUMENT-NAME [OUTPUT-FILE]
 // Page 1: text in two fonts, accented text, a filled shape; page 2: a
 // bitmap and a line of text. OUTPUT-FILE prints into that file instead of
-// the printer's port. Prints "enddoc-returned <ms since start of EndDoc>"
-// and ends with 0, or with 1 and the failing call.
+// the printer's port. Prints "enddoc-ms <how long EndDoc took>" and
+// "enddoc-returned <system time as FILETIME when it returned>" (to compare
+// with another program's clock), and ends with 0, or with 1 and the
+// failing call.
 #include <windows.h>
 
 #include <cstdio>
@@ -44,9 +46,12 @@ int wmain(int argc, wchar_t** argv) {
     if (::StartDocW(dc, &doc) <= 0) return Fail("StartDoc");
 
     if (::StartPage(dc) <= 0) return Fail("StartPage");
-    Text(dc, dpi, dpi, L"Arial", dpi / 4, L"Printed page one in Arial");
-    Text(dc, dpi, dpi * 3 / 2, L"Courier New", dpi / 4, L"Second font Courier New");
-    Text(dc, dpi, dpi * 2, L"Arial", dpi / 4, L"Cr\u00e8me br\u00fbl\u00e9e \u00e0 la fa\u00e7ade");
+    // Two families every Debian machine with Wine has; Wine maps the usual
+    // Windows names (Arial, Courier New) to one font where no such font is
+    // installed.
+    Text(dc, dpi, dpi, L"DejaVu Serif", dpi / 4, L"Printed page one in a serif font");
+    Text(dc, dpi, dpi * 3 / 2, L"DejaVu Sans Mono", dpi / 4, L"Second font monospaced");
+    Text(dc, dpi, dpi * 2, L"DejaVu Serif", dpi / 4, L"Cr\u00e8me br\u00fbl\u00e9e \u00e0 la fa\u00e7ade");
     HBRUSH brush = ::CreateSolidBrush(RGB(200, 30, 30));
     HGDIOBJ oldBrush = ::SelectObject(dc, brush);
     ::Ellipse(dc, dpi, dpi * 3, dpi * 3, dpi * 4);
@@ -69,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
     info.bmiHeader.biCompression = BI_RGB;
     ::StretchDIBits(dc, dpi, dpi, dpi * 2, dpi * 2, 0, 0, side, side, pixels.data(), &info,
                     DIB_RGB_COLORS, SRCCOPY);
-    Text(dc, dpi, dpi * 7 / 2, L"Arial", dpi / 4, L"Page two with a bitmap");
+    Text(dc, dpi, dpi * 7 / 2, L"DejaVu Serif", dpi / 4, L"Page two with a bitmap");
     if (::EndPage(dc) <= 0) return Fail("EndPage");
 
     LARGE_INTEGER frequency, before, after;
@@ -77,7 +82,11 @@ int wmain(int argc, wchar_t** argv) {
     ::QueryPerformanceCounter(&before);
     if (::EndDoc(dc) <= 0) return Fail("EndDoc");
     ::QueryPerformanceCounter(&after);
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
     ::DeleteDC(dc);
-    std::printf("enddoc-returned %lld\n", (after.QuadPart - before.QuadPart) * 1000 / frequency.QuadPart);
+    std::printf("enddoc-ms %lld\n", (after.QuadPart - before.QuadPart) * 1000 / frequency.QuadPart);
+    std::printf("enddoc-returned %llu\n",
+                (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
     return 0;
 }

@@ -1,0 +1,65 @@
+// orvsetup.exe: sets up the "ORV PDF Creator" printer for the application
+// beside it, or removes it (see SetupArguments.h). The installer runs it;
+// so can an administrator. Each failed step is one line on standard error
+// with the call and its error code; the exit status is 0 when every step
+// succeeded, 1 after a failed step, 2 for a wrong command line.
+#include "setup/SetupArguments.h"
+#include "setup/SetupSteps.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// The folder of this program. A path longer than the buffer is refused
+// (empty), never cut.
+std::wstring OwnFolder() {
+    wchar_t path[32768] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, 32768);
+    if (length == 0 || length >= 32768) return {};
+    std::wstring text(path, length);
+    return text.substr(0, text.find_last_of(L'\\'));
+}
+
+std::wstring DefaultUnattendedFolder() {
+    wchar_t data[MAX_PATH] = {};  // a longer value is refused by the call: the Windows folder's is used
+    const DWORD length = ::GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
+    const std::wstring base = length > 0 && length < MAX_PATH ? data : L"C:\\ProgramData";
+    return base + L"\\ORV PDF\\Unattended jobs";
+}
+
+int Run(int argc, wchar_t** argv) {
+    std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    const orvsetup::SetupRequest request = orvsetup::ParseSetupArguments(arguments);
+    if (!request.error.empty()) {
+        std::fwprintf(stderr, L"orvsetup: %ls\n", request.error.c_str());
+        return 2;
+    }
+    std::vector<orvsetup::StepFailure> failures;
+    if (request.action == orvsetup::SetupAction::Install) {
+        orvsetup::InstallOptions options;
+        options.folder = OwnFolder();
+        options.arguments = request.arguments;
+        options.unattendedFolder =
+            request.unattendedFolder.empty() ? DefaultUnattendedFolder() : request.unattendedFolder;
+        failures = orvsetup::InstallPrinter(options);
+    } else {
+        failures = orvsetup::UninstallPrinter();
+    }
+    for (const orvsetup::StepFailure& failure : failures) {
+        std::fwprintf(stderr, L"orvsetup: %ls failed (error %lu)\n", failure.call.c_str(), failure.error);
+    }
+    return failures.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        std::fwprintf(stderr, L"orvsetup: stopped on an internal error\n");
+        return 1;
+    }
+}

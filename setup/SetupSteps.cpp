@@ -1,0 +1,249 @@
+#include "setup/SetupSteps.h"
+
+#include "monitor/MonitorKeys.h"
+
+#include "framework/Handles.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+namespace orvsetup {
+
+namespace {
+
+using RegKey = fw::UniqueHandle<fw::RegKeyTraits>;
+using Module = fw::UniqueHandle<fw::ModuleTraits>;
+
+// The in-box PostScript driver of Windows 8 and later, installed from the
+// driver store; where it is missing (Wine, older Windows) Wine's own
+// PostScript driver takes our PPD under a name of ours.
+constexpr wchar_t kClassDriver[] = L"Microsoft PS Class Driver";
+constexpr wchar_t kWineDriver[] = L"ORV PDF Creator PS";
+constexpr wchar_t kPpdFile[] = L"orvpdf.ppd";
+
+using InstallFromPackage = HRESULT(WINAPI*)(LPCWSTR server, LPCWSTR infPath, LPCWSTR driverName,
+                                            LPCWSTR environment, DWORD flags);
+
+std::wstring MonitorKeyPath() {
+    return std::wstring(orvmon::kMonitorsKey) + L"\\" + orvmon::kMonitorName;
+}
+
+std::wstring SystemFolder() {
+    wchar_t folder[MAX_PATH] = {};  // a longer system folder is refused by the call: empty
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(folder) : std::wstring();
+}
+
+bool SameFileContents(const std::wstring& a, const std::wstring& b) {
+    auto read = [](const std::wstring& path, std::string& bytes) {
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        fw::UniqueHandle<fw::FileHandleTraits> owner(file);
+        char buffer[65536];
+        DWORD got = 0;
+        while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+        return true;
+    };
+    std::string left, right;
+    return read(a, left) && read(b, right) && left == right;
+}
+
+bool SetString(HKEY key, const wchar_t* name, const std::wstring& value, std::vector<StepFailure>& failures) {
+    const LSTATUS status = ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) {
+        failures.push_back({L"RegSetValueExW(" + std::wstring(name) + L")", static_cast<unsigned long>(status)});
+        return false;
+    }
+    return true;
+}
+
+bool CopyMonitor(const InstallOptions& options, std::vector<StepFailure>& failures) {
+    const std::wstring source = options.folder + L"\\" + orvmon::kMonitorDll;
+    const std::wstring target = SystemFolder() + L"\\" + orvmon::kMonitorDll;
+    if (::CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
+    const DWORD error = ::GetLastError();
+    // A spooler that has the monitor loaded holds its file: the same file
+    // there is fine.
+    if (SameFileContents(source, target)) return true;
+    failures.push_back({L"CopyFileW(" + source + L", " + target + L")", error});
+    return false;
+}
+
+bool AddMonitor(std::vector<StepFailure>& failures) {
+    MONITOR_INFO_2W info = {};
+    info.pName = const_cast<wchar_t*>(orvmon::kMonitorName);
+    info.pDLLName = const_cast<wchar_t*>(orvmon::kMonitorDll);
+    if (::AddMonitorW(nullptr, 2, reinterpret_cast<BYTE*>(&info))) return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_PRINT_MONITOR_ALREADY_INSTALLED) return true;
+    failures.push_back({L"AddMonitorW(" + std::wstring(orvmon::kMonitorName) + L")", error});
+    return false;
+}
+
+// Our values and the port, written directly: Wine's monitor registry
+// functions are stubs, and its spooler finds a port's monitor by the
+// Monitors\<name>\Ports\<port> key.
+bool WriteMonitorKey(const InstallOptions& options, std::vector<StepFailure>& failures) {
+    HKEY raw = nullptr;
+    LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str(), 0, nullptr, 0,
+                                       KEY_WRITE, nullptr, &raw, nullptr);
+    if (status != ERROR_SUCCESS) {
+        failures.push_back({L"RegCreateKeyExW(" + MonitorKeyPath() + L")", static_cast<unsigned long>(status)});
+        return false;
+    }
+    RegKey key(raw);
+    if (!SetString(key.Get(), orvmon::kApplicationValue, options.folder + L"\\orvpdf.exe", failures) ||
+        !SetString(key.Get(), orvmon::kArgumentsValue, options.arguments, failures) ||
+        !SetString(key.Get(), orvmon::kUnattendedFolderValue, options.unattendedFolder, failures)) {
+        return false;
+    }
+    HKEY port = nullptr;
+    const std::wstring portKey = std::wstring(L"Ports\\") + orvmon::kPortName;
+    status = ::RegCreateKeyExW(key.Get(), portKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &port, nullptr);
+    if (status != ERROR_SUCCESS) {
+        failures.push_back({L"RegCreateKeyExW(" + portKey + L")", static_cast<unsigned long>(status)});
+        return false;
+    }
+    ::RegCloseKey(port);
+    return true;
+}
+
+// The driver's name, or empty after a failure (reported).
+std::wstring InstallDriver(const InstallOptions& options, std::vector<StepFailure>& failures) {
+    Module spool(::LoadLibraryW(L"winspool.drv"));
+    auto install = spool ? reinterpret_cast<InstallFromPackage>(reinterpret_cast<void*>(
+                               ::GetProcAddress(spool.Get(), "InstallPrinterDriverFromPackageW")))
+                         : nullptr;
+    StepFailure classFailure{L"InstallPrinterDriverFromPackageW (not present)", ERROR_PROC_NOT_FOUND};
+    if (install) {
+        const HRESULT result = install(nullptr, nullptr, kClassDriver, nullptr, 0);
+        if (SUCCEEDED(result)) return kClassDriver;
+        classFailure = {std::wstring(L"InstallPrinterDriverFromPackageW(") + kClassDriver + L")",
+                        static_cast<unsigned long>(result)};
+    }
+    // The spooler takes a driver's files from its driver folder: the PPD
+    // goes there first, and the driver is given file names only.
+    wchar_t folder[MAX_PATH] = {};  // a longer folder is refused by the call, never cut
+    DWORD needed = 0;
+    if (!::GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof(folder),
+                                      &needed)) {
+        failures.push_back(classFailure);
+        failures.push_back({L"GetPrinterDriverDirectoryW", ::GetLastError()});
+        return {};
+    }
+    const std::wstring source = options.folder + L"\\" + kPpdFile;
+    const std::wstring target = std::wstring(folder) + L"\\" + kPpdFile;
+    if (!::CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+        failures.push_back(classFailure);
+        failures.push_back({L"CopyFileW(" + source + L", " + target + L")", ::GetLastError()});
+        return {};
+    }
+    DRIVER_INFO_3W info = {};
+    info.cVersion = 3;
+    info.pName = const_cast<wchar_t*>(kWineDriver);
+    info.pDriverPath = const_cast<wchar_t*>(L"wineps.drv");
+    info.pDataFile = const_cast<wchar_t*>(kPpdFile);
+    info.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
+    info.pDefaultDataType = const_cast<wchar_t*>(L"RAW");
+    // Wine's builtin driver has no file in the system folder to look for:
+    // where it does not exist, this call fails and both failures are told.
+    if (::AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES)) {
+        return kWineDriver;
+    }
+    failures.push_back(classFailure);
+    failures.push_back({L"AddPrinterDriverExW(" + std::wstring(kWineDriver) + L", wineps.drv, " + target + L")",
+                        ::GetLastError()});
+    return {};
+}
+
+bool AddPrinter(const std::wstring& driver, std::vector<StepFailure>& failures) {
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = const_cast<wchar_t*>(orvmon::kPrinterName);
+    info.pPortName = const_cast<wchar_t*>(orvmon::kPortName);
+    info.pDriverName = const_cast<wchar_t*>(driver.c_str());
+    info.pPrintProcessor = const_cast<wchar_t*>(L"winprint");
+    info.pDatatype = const_cast<wchar_t*>(L"RAW");
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    HANDLE printer = ::AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    if (printer) {
+        ::ClosePrinter(printer);
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_PRINTER_ALREADY_EXISTS) return true;
+    failures.push_back({L"AddPrinterW(" + std::wstring(orvmon::kPrinterName) + L" on " + orvmon::kPortName +
+                            L", " + driver + L")",
+                        error});
+    return false;
+}
+
+// The PPD set-up put in the driver folder and the copy the spooler made in
+// its version folder ("3"): the spooler leaves both behind.
+void RemoveDriverFiles(std::vector<StepFailure>& failures) {
+    wchar_t folder[MAX_PATH] = {};  // a longer folder is refused by the call, never cut
+    DWORD needed = 0;
+    if (!::GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof(folder),
+                                      &needed)) {
+        failures.push_back({L"GetPrinterDriverDirectoryW", ::GetLastError()});
+        return;
+    }
+    for (const std::wstring& path : {std::wstring(folder) + L"\\" + kPpdFile,
+                                     std::wstring(folder) + L"\\3\\" + kPpdFile}) {
+        if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+            failures.push_back({L"DeleteFileW(" + path + L")", ::GetLastError()});
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<StepFailure> InstallPrinter(const InstallOptions& options) {
+    std::vector<StepFailure> failures;
+    if (!CopyMonitor(options, failures) || !AddMonitor(failures) || !WriteMonitorKey(options, failures)) {
+        return failures;
+    }
+    const std::wstring driver = InstallDriver(options, failures);
+    if (!driver.empty()) AddPrinter(driver, failures);
+    return failures;
+}
+
+std::vector<StepFailure> UninstallPrinter() {
+    std::vector<StepFailure> failures;
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (::OpenPrinterW(const_cast<wchar_t*>(orvmon::kPrinterName), &printer, &access)) {
+        if (!::DeletePrinter(printer)) {
+            failures.push_back({L"DeletePrinter(" + std::wstring(orvmon::kPrinterName) + L")", ::GetLastError()});
+        }
+        ::ClosePrinter(printer);
+    } else if (::GetLastError() != ERROR_INVALID_PRINTER_NAME) {
+        failures.push_back({L"OpenPrinterW(" + std::wstring(orvmon::kPrinterName) + L")", ::GetLastError()});
+    }
+    // Wine answers a driver it does not know with ERROR_INVALID_PRINTER_NAME.
+    if (!::DeletePrinterDriverW(nullptr, nullptr, const_cast<wchar_t*>(kWineDriver)) &&
+        ::GetLastError() != ERROR_UNKNOWN_PRINTER_DRIVER && ::GetLastError() != ERROR_INVALID_PRINTER_NAME) {
+        failures.push_back({L"DeletePrinterDriverW(" + std::wstring(kWineDriver) + L")", ::GetLastError()});
+    }
+    RemoveDriverFiles(failures);
+    if (!::DeleteMonitorW(nullptr, nullptr, const_cast<wchar_t*>(orvmon::kMonitorName)) &&
+        ::GetLastError() != ERROR_UNKNOWN_PRINT_MONITOR) {
+        failures.push_back({L"DeleteMonitorW(" + std::wstring(orvmon::kMonitorName) + L")", ::GetLastError()});
+    }
+    // The port key and our values may outlive DeleteMonitorW (Wine deletes
+    // only what it wrote).
+    const LSTATUS status = ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+        failures.push_back({L"RegDeleteTreeW(" + MonitorKeyPath() + L")", static_cast<unsigned long>(status)});
+    }
+    const std::wstring dll = SystemFolder() + L"\\" + orvmon::kMonitorDll;
+    if (!::DeleteFileW(dll.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND &&
+        !::MoveFileExW(dll.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        // A spooler still holding the file lets it go at the next start.
+        failures.push_back({L"DeleteFileW(" + dll + L")", ::GetLastError()});
+    }
+    return failures;
+}
+
+}  // namespace orvsetup

@@ -1,0 +1,32 @@
+// The printer's set-up and removal, one step at a time. Each step either
+// succeeds (already done counts: both directions can be run again) or says
+// which call failed and its error code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvsetup {
+
+struct StepFailure {
+    std::wstring call;  // the API that failed, with what it was given
+    unsigned long error = 0;
+};
+
+struct InstallOptions {
+    std::wstring folder;            // where orvpdf.exe, orvmon.dll and orvpdf.ppd are
+    std::wstring arguments;         // extra arguments for the application ("/silent")
+    std::wstring unattendedFolder;  // jobs of users without a session here
+};
+
+// The monitor DLL copied to the system folder, the monitor, its port and
+// settings, the PostScript driver and the printer. Stops at the first
+// failure.
+std::vector<StepFailure> InstallPrinter(const InstallOptions& options);
+
+// The printer, our driver (the in-box class driver stays), the port, the
+// monitor, its keys and the DLL. Goes on after a failure, so as much as
+// possible is removed, and reports each.
+std::vector<StepFailure> UninstallPrinter();
+
+}  // namespace orvsetup
