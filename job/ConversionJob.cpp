@@ -6,12 +6,14 @@
 #include "job/JobInput.h"
 #include "job/JobSpool.h"
 #include "job/OutputPath.h"
+#include "job/PdfEncryption.h"
 #include "job/PdfTarget.h"
 #include "job/PostScriptString.h"
 #include "job/TempFile.h"
 #include "engine/EngineRun.h"
 #include "engine/ErrorCapture.h"
 #include "framework/File.h"
+#include "settings/ArchiveOptions.h"
 #include "settings/Singleton.h"
 
 #include <windows.h>
@@ -39,6 +41,25 @@ struct ColorStrategy {
 const ColorStrategy kColorStrategies[] = {
     {"DeviceGray", "Gray"}, {"DeviceRGB", "RGB"}, {"DeviceCMYK", "CMYK"}};
 
+SettingReader StoredSettingReader() {
+    CIni& ini = CSingleton::GetInstance().Ini();
+    return [&ini](const char* section, const char* key) { return ini.GetString(section, key); };
+}
+
+// The 256-bit level: the engine wrote the PDF without encryption, and it is
+// encrypted before anything may give it the PDF's name. One that cannot be
+// encrypted is deleted at once and the run counts as failed, so no path
+// ever commits or keeps it.
+void EncryptFinishedPdf(CPdfTarget& target, EngineOutcome& outcome) {
+    const SettingReader read = StoredSettingReader();
+    if (!UsesAes256(read)) return;
+    std::string error;
+    if (EncryptPdfAes256(target.WorkPath(), StoredAes256Protection(read), error)) return;
+    ::DeleteFileA(target.WorkPath().c_str());
+    outcome.pdfFinished = false;
+    outcome.errorText += error;
+}
+
 }  // namespace
 
 std::string StoredSwitchArgument(const std::string& key, const std::string& value) {
@@ -57,7 +78,12 @@ std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
     std::vector<std::string> arguments;
     const std::string setPassword = read("option", "set password");
     for (int i = 0; i < static_cast<int>(std::size(kStoredSwitchKeys)); ++i) {
-        if (i == kFirstSecurityKey && setPassword == "false") break;
+        // For the 256-bit level the engine writes no encryption of its own;
+        // the finished PDF is encrypted afterwards (EncryptFinishedPdf). A
+        // PDF/A file may not be encrypted at all.
+        if (i == kFirstSecurityKey &&
+            (setPassword == "false" || UsesAes256(read) || PdfaPart(read("option", "pdfa")) != 0))
+            break;
         std::string value = read("command", kStoredSwitchKeys[i]);
         if (value.empty()) continue;
         arguments.push_back(StoredSwitchArgument(kStoredSwitchKeys[i], value));
@@ -90,9 +116,7 @@ bool SpoolJobInput(unsigned long long* spooledBytes) {
 }
 
 void AddStoredSwitches() {
-    CIni& ini = CSingleton::GetInstance().Ini();
-    auto read = [&ini](const char* section, const char* key) { return ini.GetString(section, key); };
-    for (const std::string& argument : StoredSwitchArguments(read)) {
+    for (const std::string& argument : StoredSwitchArguments(StoredSettingReader())) {
         GetCommandLineBuilder().AddArgument(argument);
     }
 }
@@ -157,6 +181,7 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
     outcome.status = RunEngine(static_cast<int>(count), argv.get(), poll);
     outcome.errorText = capture.Text();
     outcome.pdfFinished = outcome.status == 0 && target.HasData();
+    if (outcome.pdfFinished) EncryptFinishedPdf(target, outcome);
     phaseEnd(ConversionPhase::EngineFinished);
     return true;
 }

@@ -154,30 +154,11 @@ bool CPdfTarget::Create() {
         Fail(m_path, error, "finding the folder of");
         return false;
     }
-    // The name comes from GetTempFileNameA (which writes at most MAX_PATH
-    // characters and fails for a folder too long to leave room for it); the
-    // file is made here, hidden from its first moment, so nobody sees a
-    // half-written PDF in the folder. Numbers start where the clock points,
-    // so runs side by side seldom try the same ones.
-    const DWORD first = ::GetTickCount() ^ (::GetCurrentProcessId() << 4);
-    DWORD error = ERROR_FILE_EXISTS;
-    for (DWORD step = 0; step < 0xFFFF && IsNameTaken(error); ++step) {
-        const UINT unique = static_cast<UINT>((first + step) % 0xFFFF) + 1;
-        char name[MAX_PATH] = {};
-        if (::GetTempFileNameA(folder.c_str(), "~orv", unique, name) == 0) {
-            error = ::GetLastError();
-            break;
-        }
-        fw::FileHandle file(::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_HIDDEN, nullptr));
-        if (file) {
-            m_workPath = name;
-            return true;
-        }
-        error = ::GetLastError();
+    if (const DWORD error = CreateHiddenFileIn(folder, m_workPath)) {
+        Fail(folder, error, "creating a file in");
+        return false;
     }
-    Fail(folder, error, "creating a file in");
-    return false;
+    return true;
 }
 
 bool CPdfTarget::HasData() const {
@@ -225,6 +206,30 @@ std::string CPdfTarget::Keep() {
     std::string where = kept.empty() ? m_workPath : kept;
     m_workPath.clear();
     return where;
+}
+
+DWORD CreateHiddenFileIn(const std::string& folder, std::string& path) {
+    path.clear();
+    // The name comes from GetTempFileNameA (which writes at most MAX_PATH
+    // characters and fails for a folder too long to leave room for it); the
+    // file is made here, hidden from its first moment, so nobody sees a
+    // half-written PDF in the folder. Numbers start where the clock points,
+    // so runs side by side seldom try the same ones.
+    const DWORD first = ::GetTickCount() ^ (::GetCurrentProcessId() << 4);
+    DWORD error = ERROR_FILE_EXISTS;
+    for (DWORD step = 0; step < 0xFFFF && IsNameTaken(error); ++step) {
+        const UINT unique = static_cast<UINT>((first + step) % 0xFFFF) + 1;
+        char name[MAX_PATH] = {};
+        if (::GetTempFileNameA(folder.c_str(), "~orv", unique, name) == 0) return ::GetLastError();
+        fw::FileHandle file(::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (file) {
+            path = name;
+            return 0;
+        }
+        error = ::GetLastError();
+    }
+    return error;
 }
 
 DWORD GiveFinishedPdfName(const std::string& finished, const std::string& target) {

@@ -55,6 +55,11 @@ private:
     DWORD m_errorCode = 0;
 };
 
+// Makes a new, empty, uniquely named hidden file "~orvNNNN.tmp" in
+// `folder` and puts its full path into `path`. Returns 0 or the error code
+// (`path` then empty).
+DWORD CreateHiddenFileIn(const std::string& folder, std::string& path);
+
 // Gives the finished PDF at `finished` the name `target`: ReplaceFile where
 // a file of that name exists (it keeps that file's attributes, security
 // descriptor and streams), MoveFileEx where none does. A read-only target

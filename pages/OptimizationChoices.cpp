@@ -6,3 +6,10 @@ const OptionChoice* ChoiceForControl(const OptionChoice* table, int count, int c
 }
 
 const char* FontCompressionValue(bool checked) { return checked ? "true" : "false"; }
+
+int PdfaChoiceIndex(const std::string& stored) {
+    for (int i = 1; i < PdfaChoiceCount; ++i) {
+        if (stored == PdfaChoices[i].value) return i;
+    }
+    return 0;
+}

@@ -5,6 +5,8 @@
 #include "res/resource.h"
 #include "settings/OptionChoice.h"
 
+#include <string>
+
 // "-dPDFSETTINGS"; the row of a control is its offset from IDC_PRESET_SCREEN.
 inline constexpr OptionChoice OptimizationPresets[] = {
     {IDC_PRESET_SCREEN, "/screen", "Smallest PDF for onscreen viewing with only 72 dpi images."},
@@ -32,3 +34,16 @@ const OptionChoice* ChoiceForControl(const OptionChoice* table, int count, int c
 
 // "-dCompressFonts": "true" for a checked box, "false" otherwise.
 const char* FontCompressionValue(bool checked);
+
+// The "PDF/A:" drop-down, in its order, and the ("option", "pdfa") value
+// each item stores; "Off" removes the key (settings/ArchiveOptions.h).
+struct PdfaChoice {
+    const char* label;
+    const char* value;
+};
+inline constexpr PdfaChoice PdfaChoices[] = {
+    {"Off", ""}, {"PDF/A-1b", "1b"}, {"PDF/A-2b", "2b"}, {"PDF/A-3b", "3b"}};
+inline constexpr int PdfaChoiceCount = 4;
+
+// The item shown for a stored value: "Off" for an empty or unknown one.
+int PdfaChoiceIndex(const std::string& stored);

@@ -14,6 +14,7 @@ const fw::MessageEntry<CDialog1> CDialog1::kMessageMap[] = {
     fw::OnCommandId<CDialog1>(BN_CLICKED, IDC_COLOR_RGB, &CDialog1::OnColorModelClicked),
     fw::OnCommandId<CDialog1>(BN_CLICKED, IDC_COLOR_CMYK, &CDialog1::OnColorModelClicked),
     fw::OnCommand<CDialog1>(BN_CLICKED, IDC_COMPRESS_FONTS, &CDialog1::OnCompressFontsClicked),
+    fw::OnCommand<CDialog1>(CBN_SELCHANGE, IDC_PDFA, &CDialog1::OnPdfaChanged),
 };
 
 CDialog1::CDialog1() : COptionPage(IDD_OPTIMIZATION) {}
@@ -37,6 +38,12 @@ BOOL CDialog1::OnInitDialog() {
     CheckDlgButton(IDC_COMPRESS_FONTS,
                    CSingleton::GetInstance().Ini().GetString("command", "-dCompressFonts") ==
                        "true");
+    HWND pdfa = GetDlgItem(IDC_PDFA);
+    for (const PdfaChoice& choice : PdfaChoices) {
+        ::SendMessageA(pdfa, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.label));
+    }
+    ::SendMessageA(pdfa, CB_SETCURSEL,
+                   PdfaChoiceIndex(CSingleton::GetInstance().Ini().GetString("option", "pdfa")), 0);
     return TRUE;
 }
 
@@ -63,4 +70,11 @@ void CDialog1::OnColorModelClicked(UINT id) {
 void CDialog1::OnCompressFontsClicked() {
     WriteSetting("command", "-dCompressFonts",
                  FontCompressionValue(IsDlgButtonChecked(IDC_COMPRESS_FONTS)));
+}
+
+void CDialog1::OnPdfaChanged() {
+    const LRESULT index = ::SendMessageA(GetDlgItem(IDC_PDFA), CB_GETCURSEL, 0, 0);
+    if (index < 0 || index >= PdfaChoiceCount) return;
+    const char* value = PdfaChoices[index].value;
+    WriteSetting("option", "pdfa", *value ? value : nullptr);
 }

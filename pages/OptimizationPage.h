@@ -1,5 +1,5 @@
 // CDialog1: the Optimization page (template 129). Output preset, colour
-// model and font compression, each stored in setting.ini at the click.
+// model, font compression and PDF/A, each stored in setting.ini at the click.
 #pragma once
 
 #include "framework/MessageMap.h"
@@ -18,6 +18,7 @@ private:
     void OnPresetClicked(UINT id);
     void OnColorModelClicked(UINT id);
     void OnCompressFontsClicked();
+    void OnPdfaChanged();
     // Stores the preset of `controlId` and shows its description.
     void ApplyPreset(int controlId);
 

@@ -1,6 +1,7 @@
 #include "pages/SecurityPage.h"
 
 #include "pages/PasswordField.h"
+#include "settings/ArchiveOptions.h"
 #include "settings/RestoreControls.h"
 #include "settings/SettingText.h"
 #include "settings/Singleton.h"
@@ -27,8 +28,10 @@ const fw::MessageEntry<CDialog3> CDialog3::kMessageMap[] = {
     fw::OnCommand<CDialog3>(BN_CLICKED, IDC_ALLOW_HIGH_PRINT, &CDialog3::OnPermissionClicked),
     fw::OnCommandId<CDialog3>(BN_CLICKED, IDC_KEY_40, &CDialog3::OnKeyLengthClicked),
     fw::OnCommandId<CDialog3>(BN_CLICKED, IDC_KEY_128, &CDialog3::OnKeyLengthClicked),
+    fw::OnCommandId<CDialog3>(BN_CLICKED, IDC_KEY_AES256, &CDialog3::OnKeyLengthClicked),
     fw::OnCommand<CDialog3>(EN_KILLFOCUS, IDC_USER_PASSWORD, &CDialog3::OnUserPasswordLeft),
     fw::OnCommand<CDialog3>(EN_KILLFOCUS, IDC_OWNER_PASSWORD, &CDialog3::OnOwnerPasswordLeft),
+    fw::OnMessage<CDialog3>(WM_SHOWWINDOW, &CDialog3::OnShowWindow),
 };
 
 CDialog3::CDialog3() : COptionPage(IDD_SECURITY) {}
@@ -41,10 +44,11 @@ bool CDialog3::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 BOOL CDialog3::OnInitDialog() {
     COptionPage::OnInitDialog();
     RestorePermissions();
-    RestoreRadioGroup(m_hWnd, "command", "-dKeyLength", KeyLengths, KeyLengthCount, IDC_KEY_40,
-                      IDC_KEY_128, IDC_KEY_40);
     // Shown as stored, even a user password without an owner password.
     const CIni& ini = CSingleton::GetInstance().Ini();
+    CheckRadioButton(IDC_KEY_40, IDC_KEY_AES256,
+                     EncryptionLevelControl(ini.GetString("command", "-dKeyLength"),
+                                            ini.GetString("option", "encryption")));
     const std::string user = ini.GetString("command", "-sUserPassword");
     if (!user.empty()) SetDlgItemText(IDC_USER_PASSWORD, user);
     const std::string owner = ini.GetString("command", "-sOwnerPassword");
@@ -67,8 +71,21 @@ void CDialog3::RestorePermissions() {
 }
 
 void CDialog3::EnableSecurityControls() {
-    const BOOL enabled = IsDlgButtonChecked(IDC_SET_PASSWORD) ? TRUE : FALSE;
-    for (int id : SecurityControls) ::EnableWindow(GetDlgItem(id), enabled);
+    // PDF/A is chosen on the Optimization page while this page is hidden;
+    // it is read again each time this page is shown (OnShowWindow).
+    const bool pdfaOn = PdfaPart(CSingleton::GetInstance().Ini().GetString("option", "pdfa")) != 0;
+    const SecurityEnabling enabling =
+        SecurityEnablingFor(pdfaOn, IsDlgButtonChecked(IDC_SET_PASSWORD));
+    ::EnableWindow(GetDlgItem(IDC_SET_PASSWORD), enabling.setPasswordBox ? TRUE : FALSE);
+    for (int id : SecurityControls) {
+        ::EnableWindow(GetDlgItem(id), enabling.otherControls ? TRUE : FALSE);
+    }
+    ::ShowWindow(GetDlgItem(IDC_PDFA_NOTE), enabling.pdfaNote ? SW_SHOWNA : SW_HIDE);
+}
+
+bool CDialog3::OnShowWindow(WPARAM wParam, LPARAM, LRESULT&) {
+    if (wParam) EnableSecurityControls();
+    return false;
 }
 
 void CDialog3::OnSetPasswordClicked() {
@@ -85,12 +102,14 @@ void CDialog3::OnPermissionClicked() {
 }
 
 void CDialog3::OnKeyLengthClicked(UINT id) {
-    CheckRadioButton(IDC_KEY_40, IDC_KEY_128, static_cast<int>(id));
-    const int checked = GetCheckedRadioButton(IDC_KEY_40, IDC_KEY_128);
+    CheckRadioButton(IDC_KEY_40, IDC_KEY_AES256, static_cast<int>(id));
+    const int checked = GetCheckedRadioButton(IDC_KEY_40, IDC_KEY_AES256);
     for (const OptionChoice& row : KeyLengths) {
         if (row.controlId != checked) continue;
         WriteSetting("command", "-dKeyLength", row.value);
         WriteSetting("command", "-dEncryptionR", EncryptionRevision);
+        WriteSetting("option", "encryption",
+                     checked == IDC_KEY_AES256 ? kAes256EncryptionValue : nullptr);
     }
 }
 

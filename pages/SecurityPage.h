@@ -1,6 +1,6 @@
-// CDialog3: the Security page (template 131). Passwords, key length and
-// permissions, all passed to the engine only while "Set password to
-// protect." is not stored as "false".
+// CDialog3: the Security page (template 131). Passwords, encryption level
+// and permissions, all used only while "Set password to protect." is not
+// stored as "false" and PDF/A is off.
 #pragma once
 
 #include "framework/MessageMap.h"
@@ -26,6 +26,7 @@ private:
                             const std::string& owner);
     void RestorePermissions();
     void EnableSecurityControls();
+    bool OnShowWindow(WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     static const fw::MessageEntry<CDialog3> kMessageMap[];
 };

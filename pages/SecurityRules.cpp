@@ -1,5 +1,8 @@
 #include "pages/SecurityRules.h"
 
+#include "settings/ArchiveOptions.h"
+#include "settings/RestoreControls.h"
+
 #include <cstdio>
 
 std::uint32_t PermissionSum(const PermissionBoxes& checked) {
@@ -47,4 +50,15 @@ bool ShowsPasswordProtection(const std::string& setPassword, const std::string& 
                              const std::string& ownerPassword) {
     if (setPassword == "true") return true;
     return setPassword != "false" && (!userPassword.empty() || !ownerPassword.empty());
+}
+
+int EncryptionLevelControl(const std::string& keyLength, const std::string& encryption) {
+    if (StoredLevelIsAes256(keyLength, encryption)) return IDC_KEY_AES256;
+    // The first row of a length: 128 shows the RC4 level.
+    return FindChoiceId(keyLength, KeyLengths, KeyLengthCount, IDC_KEY_40);
+}
+
+SecurityEnabling SecurityEnablingFor(bool pdfaOn, bool setPasswordChecked) {
+    if (pdfaOn) return {false, false, true};
+    return {true, setPasswordChecked, false};
 }

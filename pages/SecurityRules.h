@@ -24,17 +24,26 @@ inline constexpr PermissionBit PermissionBits[] = {
 inline constexpr int PermissionBitCount = 8;
 using PermissionBoxes = std::array<bool, PermissionBitCount>;
 
-// "-dKeyLength"; both choices store "3" as "-dEncryptionR".
+// "-dKeyLength"; every choice stores "3" as "-dEncryptionR". The 256-bit
+// AES level stores "128" (as IDC_KEY_128 does) and ("option",
+// "encryption") = "aes256" (settings/ArchiveOptions.h); the RC4 levels
+// remove that key.
 inline constexpr OptionChoice KeyLengths[] = {
     {IDC_KEY_40, "40", ""},
     {IDC_KEY_128, "128", ""},
+    {IDC_KEY_AES256, "128", ""},
 };
-inline constexpr int KeyLengthCount = 2;
+inline constexpr int KeyLengthCount = 3;
 inline constexpr char EncryptionRevision[] = "3";
+
+// The level's button shown for the stored key length and encryption key:
+// 256-bit AES where StoredLevelIsAes256, else by key length, 40-bit RC4 for
+// an empty or unknown one.
+int EncryptionLevelControl(const std::string& keyLength, const std::string& encryption);
 
 // Enabled while "Set password to protect." is checked, in this order.
 inline constexpr int SecurityControls[] = {
-    IDC_USER_PASSWORD, IDC_OWNER_PASSWORD, IDC_KEY_40,        IDC_KEY_128,
+    IDC_USER_PASSWORD, IDC_OWNER_PASSWORD, IDC_KEY_40,        IDC_KEY_128,  IDC_KEY_AES256,
     IDC_ALLOW_LOW_PRINT, IDC_ALLOW_CHANGE, IDC_ALLOW_COPY,   IDC_ALLOW_COMMENT,
     IDC_ALLOW_FORM_FILL, IDC_ALLOW_EXTRACT, IDC_ALLOW_ASSEMBLE, IDC_ALLOW_HIGH_PRINT,
 };
@@ -54,6 +63,16 @@ PermissionBoxes PermissionBoxesFor(std::uint32_t bits);
 // PDF will have.
 bool ShowsPasswordProtection(const std::string& setPassword, const std::string& userPassword,
                              const std::string& ownerPassword);
+
+// Whether the page's controls are enabled: none while PDF/A is on (the
+// page's note says why; stored passwords are kept, but not used), else
+// "Set password to protect." and, while it is checked, the rest.
+struct SecurityEnabling {
+    bool setPasswordBox;
+    bool otherControls;
+    bool pdfaNote;
+};
+SecurityEnabling SecurityEnablingFor(bool pdfaOn, bool setPasswordChecked);
 
 inline constexpr char OwnerFirstNote[] =
     "Note: if you want to set user password, you need set owner password at first!";

@@ -31,6 +31,7 @@
 #define IDC_PRESET_DEFAULT      1020
 #define IDC_PRESET_DESCRIPTION  1021
 #define IDC_COMPRESS_FONTS      1022
+#define IDC_PDFA                1031
 
 // Description page (template 130).
 #define IDC_TITLE               1010
@@ -46,6 +47,8 @@
 // Security page (template 131).
 #define IDC_KEY_40              1001
 #define IDC_KEY_128             1002
+#define IDC_KEY_AES256          1003
+#define IDC_PDFA_NOTE           1032
 #define IDC_SET_PASSWORD        1009
 #define IDC_ALLOW_LOW_PRINT     1012
 #define IDC_ALLOW_CHANGE        1013

@@ -391,4 +391,91 @@ TEST_F(PagesTest, ValuesWithLineBreaksStayOnTheirKeysLine) {
     EXPECT_EQ("name  [command]  -dPDFSETTINGS=/prepress", Stored("description", "/Title"));
 }
 
+// The 256-bit level stores what an older copy needs to encrypt with RC4
+// (-dKeyLength=128, -dEncryptionR=3) and its own key; an RC4 level removes
+// that key. At start the stored pair chooses the button.
+TEST_F(PagesTest, Aes256LevelStoresTheRc4KeysAndItsOwn) {
+    Open("[option]\nset password=true\n");
+    Click(kSecurity, IDC_KEY_AES256);
+    EXPECT_EQ("128", Stored("command", "-dKeyLength"));
+    EXPECT_EQ("3", Stored("command", "-dEncryptionR"));
+    EXPECT_EQ("aes256", Stored("option", "encryption"));
+    EXPECT_FALSE(Checked(kSecurity, IDC_KEY_40));
+    EXPECT_FALSE(Checked(kSecurity, IDC_KEY_128));
+    Click(kSecurity, IDC_KEY_128);
+    EXPECT_EQ("128", Stored("command", "-dKeyLength"));
+    EXPECT_FALSE(IsStored("option", "encryption"));
+    EXPECT_FALSE(Checked(kSecurity, IDC_KEY_AES256));
+    TearDown();
+
+    struct Case {
+        const char* settings;
+        int checked;
+    };
+    const Case cases[] = {
+        {"[command]\n-dKeyLength=128\n[option]\nencryption=aes256\n", IDC_KEY_AES256},
+        // An older copy chose 40 since: its choice shows.
+        {"[command]\n-dKeyLength=40\n[option]\nencryption=aes256\n", IDC_KEY_40},
+        {"[command]\n-dKeyLength=128\n[option]\nencryption=rc4\n", IDC_KEY_128},
+        {"[command]\n-dKeyLength=128\n", IDC_KEY_128},
+    };
+    for (const Case& c : cases) {
+        Open(c.settings);
+        for (int id : {IDC_KEY_40, IDC_KEY_128, IDC_KEY_AES256}) {
+            EXPECT_EQ(id == c.checked, Checked(kSecurity, id)) << c.settings << " " << id;
+        }
+        TearDown();
+    }
+}
+
+// The PDF/A drop-down stores its level ("Off" removes the key) and shows the
+// stored one; while PDF/A is on, the Security page, shown again, has every
+// control disabled and its note visible, with the stored passwords kept.
+TEST_F(PagesTest, PdfaChoiceStoresItsLevelAndTurnsTheSecurityPageOff) {
+    Open("[command]\n-sOwnerPassword=\"owner\"\n[option]\nset password=true\n");
+    HWND pdfa = Item(kOptimization, IDC_PDFA);
+    EXPECT_EQ(4, ::SendMessageA(pdfa, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(0, ::SendMessageA(pdfa, CB_GETCURSEL, 0, 0));
+    EXPECT_TRUE(Enabled(kSecurity, IDC_SET_PASSWORD));
+    EXPECT_TRUE(Enabled(kSecurity, IDC_OWNER_PASSWORD));
+    EXPECT_FALSE(::IsWindowVisible(Item(kSecurity, IDC_PDFA_NOTE)));
+
+    auto choose = [&](int index) {
+        ::SendMessageA(pdfa, CB_SETCURSEL, index, 0);
+        ::SendMessageA(m_pages->Page(kOptimization).m_hWnd, WM_COMMAND,
+                       MAKEWPARAM(IDC_PDFA, CBN_SELCHANGE), reinterpret_cast<LPARAM>(pdfa));
+    };
+    const char* const stored[] = {"1b", "2b", "3b"};
+    for (int index = 1; index <= 3; ++index) {
+        choose(index);
+        EXPECT_EQ(stored[index - 1], Stored("option", "pdfa"));
+    }
+    m_pages->ShowPage(kSecurity);
+    EXPECT_FALSE(Enabled(kSecurity, IDC_SET_PASSWORD));
+    for (int id : SecurityControls) EXPECT_FALSE(Enabled(kSecurity, id)) << id;
+    EXPECT_TRUE(::IsWindowVisible(Item(kSecurity, IDC_PDFA_NOTE)));
+    EXPECT_EQ("PDF/A files cannot be encrypted.", Text(kSecurity, IDC_PDFA_NOTE));
+    EXPECT_EQ("owner", Stored("command", "-sOwnerPassword")) << "kept";
+
+    m_pages->ShowPage(kOptimization);
+    choose(0);
+    EXPECT_FALSE(IsStored("option", "pdfa"));
+    m_pages->ShowPage(kSecurity);
+    EXPECT_TRUE(Enabled(kSecurity, IDC_SET_PASSWORD));
+    EXPECT_TRUE(Enabled(kSecurity, IDC_OWNER_PASSWORD));
+    EXPECT_FALSE(::IsWindowVisible(Item(kSecurity, IDC_PDFA_NOTE)));
+    TearDown();
+
+    const struct {
+        const char* value;
+        int shown;
+    } restored[] = {{"2b", 2}, {"3b", 3}, {"", 0}, {"2u", 0}};
+    for (const auto& c : restored) {
+        Open((std::string("[option]\npdfa=") + c.value + "\n").c_str());
+        EXPECT_EQ(c.shown, ::SendMessageA(Item(kOptimization, IDC_PDFA), CB_GETCURSEL, 0, 0))
+            << c.value;
+        TearDown();
+    }
+}
+
 }  // namespace

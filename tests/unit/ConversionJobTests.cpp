@@ -38,18 +38,43 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
     setTrue["option/set password"] = "true";
     Stored setCapital = kAllSwitches;
     setCapital["option/set password"] = "False";
+    // 256-bit AES: the engine writes no encryption (libqpdf adds it after
+    // the run), unless the stored key length says an older copy chose 40
+    // since, or the passwords are off.
+    Stored aes = kAllSwitches;
+    aes["option/encryption"] = "aes256";
+    Stored aesAfterOlderCopy = aes;
+    aesAfterOlderCopy["command/-dKeyLength"] = "40";
+    Stored aesOff = aes;
+    aesOff["option/set password"] = "false";
+    Stored pdfa = kAllSwitches;
+    pdfa["option/pdfa"] = "1b";
+    Stored aesNoPassword = aes;
+    aesNoPassword.erase("command/-sOwnerPassword");
+    aesNoPassword.erase("command/-sUserPassword");
     const Args all = {"-dPDFSETTINGS=/prepress", "-sProcessColorModel=DeviceCMYK",
                       "-sColorConversionStrategy=CMYK",
                       "-dCompressFonts=false",   "-sOwnerPassword=own er",
                       "-sUserPassword=user",     "-dPermissions=3900",
                       "-dEncryptionR=3",         "-dKeyLength=128"};
     const Args optimizationOnly(all.begin(), all.begin() + 4);
+    Args rc4With40 = all;
+    rc4With40.back() = "-dKeyLength=40";
     const Case cases[] = {
         {"nothing stored", {}, {}},
         {"no set password key", kAllSwitches, all},
         {"set password true", setTrue, all},
         {"set password false", setFalse, optimizationOnly},
         {"only exactly false gates", setCapital, all},
+        {"aes256", aes, optimizationOnly},
+        {"aes256 with a key length of 40", aesAfterOlderCopy,
+         rc4With40},
+        {"aes256 with set password false", aesOff, optimizationOnly},
+        {"PDF/A: no encryption", pdfa, optimizationOnly},
+        {"aes256 without a password: the RC4 switches as before", aesNoPassword,
+         {"-dPDFSETTINGS=/prepress", "-sProcessColorModel=DeviceCMYK",
+          "-sColorConversionStrategy=CMYK", "-dCompressFonts=false", "-dPermissions=3900",
+          "-dEncryptionR=3", "-dKeyLength=128"}},
         {"only the key length",
          {{"option/set password", "true"},
           {"command/-dPDFSETTINGS", "/screen"},
