@@ -512,8 +512,7 @@ int g_monitor = 0;
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LPMONITOR2 WINAPI InitializePrintMonitor2(PMONITORINIT,
-                                                                            PHANDLE monitor) {
+extern "C" LPMONITOR2 WINAPI InitializePrintMonitor2(PMONITORINIT, PHANDLE monitor) {
     if (monitor) *monitor = &g_monitor;
     return &g_table;
 }

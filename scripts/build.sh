@@ -6,13 +6,15 @@
 # and test.sh share one build and neither rebuilds what the other built;
 # --no-tests only leaves the test programs unbuilt. Where the tests run the
 # x86_64 build, the i686 tree also gets what the 32-bit smoke run needs
-# (smoke-i686.sh), not the whole test suite.
+# (smoke-i686.sh), not the whole test suite. With the tests, each built tree
+# also gets its installer (CPack's NSIS package, build/<arch>/orvpdf-4.0-
+# win32.exe or -win64.exe), which the installer's end-to-end test runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 with_tests=1
 [ "${1:-}" = "--no-tests" ] && with_tests=0
 arch=$("$root/scripts/test-arch.sh")
-app_targets=(orvpdf orv_engine_dll)
+app_targets=(orvpdf orv_engine_dll orvmon orvsetup)
 smoke_targets=(app_driver engine_probe fake_engine_good)
 
 configure() {
@@ -36,6 +38,14 @@ build_tree() {
   fi
 }
 
+# package_tree ARCH: cpack alone, which installs what the tree already
+# built (the package target would first build the whole tree).
+package_tree() {
+  local dir="$root/build/$1"
+  (cd "$dir" && cpack -G NSIS >"$root/build/package-$1.log" 2>&1) ||
+    { cat "$root/build/package-$1.log" >&2; exit 1; }
+}
+
 mkdir -p "$root/build"
 if [ "$with_tests" = 0 ]; then
   build_tree i686 "${app_targets[@]}"
@@ -45,5 +55,9 @@ elif [ "$arch" = i686 ]; then
 else
   build_tree i686 "${app_targets[@]}" "${smoke_targets[@]}"
   build_tree "$arch"
+fi
+if [ "$with_tests" = 1 ]; then
+  package_tree i686
+  [ "$arch" = i686 ] || package_tree "$arch"
 fi
 echo "$root/build/$arch"

@@ -12,6 +12,8 @@ packages=(
   wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils xdotool
   poppler-utils qpdf imagemagick ghostscript groff tzdata
   dpkg-dev autoconf automake libtool nasm patch zlib1g-dev python3
+  # nsis: the installers (CPack's NSIS generator).
+  nsis
 )
 
 # Where the kernel cannot run 32-bit code, the 32-bit smoke run goes through

@@ -88,8 +88,12 @@ protected:
     }
 
     void TearDown() override {
-        // Lets every stand-in still waiting end.
+        // Lets every stand-in still waiting end, and waits for their spool
+        // files to go, so the next case starts with an empty temporary
+        // folder.
         ts::WriteFileBytes(records_ + "\\release", "");
+        WaitFor([&] { return RecordsEndingWith(".done").size() == RecordsEndingWith(".args").size(); }, 30000);
+        WaitFor([&] { return ts::ListFiles(ts::TestDir() + "\\tmp").empty(); }, 10000);
         ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str());
         if (module_) ::FreeLibrary(module_);
     }
