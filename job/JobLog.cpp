@@ -1,6 +1,7 @@
 #include "job/JobLog.h"
 
 #include "framework/Handles.h"
+#include "settings/SettingsLocation.h"
 
 #include <windows.h>
 
@@ -28,7 +29,7 @@ bool AppendJobLog(const std::string& folder, const std::string& target, const st
     const LogTime time = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
     const std::string line = FormatJobLogLine(time, target, result);
 
-    const std::string path = folder + "\\orvpdf.log";
+    const std::string path = LogFolderFor(folder) + "\\orvpdf.log";
     // Append-only access: every write lands at the current end of the file.
     fw::FileHandle log(::CreateFileA(path.c_str(), FILE_APPEND_DATA,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,

@@ -1,6 +1,6 @@
-// orvpdf.log beside the executable: one line per job run without a dialog,
-// with its time, its target and its result, for whoever runs the printer
-// queue.
+// orvpdf.log (beside the executable, or the user's; see LogFolderFor): one
+// line per job run without a dialog, with its time, its target and its
+// result, for whoever runs the printer queue.
 #pragma once
 
 #include <string>
@@ -17,7 +17,9 @@ std::string OneLine(const std::string& text);
 std::string FormatJobLogLine(const LogTime& time, const std::string& target,
                              const std::string& result);
 
-// Appends the line for now (local time) to orvpdf.log in `folder`. Writes go
+// Appends the line for now (local time) to orvpdf.log of the program in
+// `folder`: beside it when that folder can be written, else in the user's
+// %LOCALAPPDATA%\ORV PDF (LogFolderFor). Writes go
 // to the end of the file in one call, so jobs running side by side do not
 // mix their lines. False when the file cannot be opened or written.
 bool AppendJobLog(const std::string& folder, const std::string& target, const std::string& result);

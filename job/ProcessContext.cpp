@@ -3,6 +3,7 @@
 #include "job/JobInput.h"
 #include "job/TempFile.h"
 #include "framework/Text.h"
+#include "settings/SettingsLocation.h"
 #include "settings/Singleton.h"
 #include "settings/UserManip.h"
 
@@ -18,6 +19,6 @@ std::string PrepareProcessContext() {
     char modulePath[MAX_PATH] = {};  // at most 259 characters are taken
     ::GetModuleFileNameA(nullptr, modulePath, MAX_PATH - 1);
     const std::string exeFolder = fw::FolderOf(modulePath);
-    CSingleton::GetInstance().SetFolder(exeFolder);
+    CSingleton::GetInstance().SetFolder(SettingsFolderFor(exeFolder));
     return exeFolder;
 }

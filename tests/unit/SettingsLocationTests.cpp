@@ -1,0 +1,80 @@
+// Where setting.ini and orvpdf.log go: beside the executable when its
+// folder can be written, else in the user's folders. Windows refuses a
+// standard user a file under Program Files; Wine lets every user write
+// everywhere (and the tests run as root), so the refusal comes through the
+// seam ORVPDF_TEST_UNWRITABLE_FOLDER; only Windows shows the real one.
+#include "job/JobLog.h"
+#include "settings/SettingsLocation.h"
+
+#include "TestSupport.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace ts = testing_support;
+
+namespace {
+
+TEST(SettingsLocation, ChoiceOfFolder) {
+    struct Case {
+        bool writable;
+        const char* user;
+        const char* expected;
+    } cases[] = {
+        {true, "C:\\Users\\ann\\AppData\\Roaming", "C:\\Program Files\\ORV PDF"},
+        {false, "C:\\Users\\ann\\AppData\\Roaming", "C:\\Users\\ann\\AppData\\Roaming\\ORV PDF"},
+        {false, "D:\\", "D:\\ORV PDF"},
+        {false, "", "C:\\Program Files\\ORV PDF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, ChooseDataFolder("C:\\Program Files\\ORV PDF", c.writable, c.user)) << c.user;
+    }
+}
+
+class SettingsLocationFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe_ = ts::MakeEmptyDir("exe folder");
+        roaming_ = ts::MakeEmptyDir("roaming");
+        local_ = ts::MakeEmptyDir("local");
+        ::SetEnvironmentVariableA("APPDATA", roaming_.c_str());
+        ::SetEnvironmentVariableA("LOCALAPPDATA", local_.c_str());
+    }
+    void TearDown() override { ::SetEnvironmentVariableA("ORVPDF_TEST_UNWRITABLE_FOLDER", nullptr); }
+
+    std::string exe_, roaming_, local_;
+};
+
+TEST_F(SettingsLocationFiles, WritableFolderKeepsEverythingBesideTheExecutable) {
+    EXPECT_TRUE(FolderAcceptsNewFiles(exe_));
+    EXPECT_EQ(exe_, SettingsFolderFor(exe_));
+    EXPECT_EQ(exe_, LogFolderFor(exe_));
+    ASSERT_TRUE(AppendJobLog(exe_, "C:\\out\\a.pdf", "ok"));
+    EXPECT_EQ(std::vector<std::string>{"orvpdf.log"}, ts::ListFiles(exe_)) << "the probe file is gone";
+    EXPECT_TRUE(ts::ListFiles(roaming_).empty());
+    EXPECT_TRUE(ts::ListFiles(local_).empty());
+    EXPECT_FALSE(FolderAcceptsNewFiles(exe_ + "\\missing"));
+}
+
+TEST_F(SettingsLocationFiles, UnwritableFolderUsesTheUsersFoldersSeededOnce) {
+    const std::string shipped = "[option]\r\npost action=do nothing\r\n";
+    ts::WriteFileBytes(exe_ + "\\setting.ini", shipped);
+    ::SetEnvironmentVariableA("ORVPDF_TEST_UNWRITABLE_FOLDER", exe_.c_str());
+
+    const std::string mine = roaming_ + "\\ORV PDF";
+    EXPECT_EQ(mine, SettingsFolderFor(exe_));
+    EXPECT_EQ(shipped, ts::ReadFileBytes(mine + "\\setting.ini"));
+
+    // The user's own file is never replaced by the shipped one.
+    ts::WriteFileBytes(mine + "\\setting.ini", "[option]\r\npost action=open\r\n");
+    EXPECT_EQ(mine, SettingsFolderFor(exe_));
+    EXPECT_EQ("[option]\r\npost action=open\r\n", ts::ReadFileBytes(mine + "\\setting.ini"));
+
+    EXPECT_EQ(local_ + "\\ORV PDF", LogFolderFor(exe_));
+    ASSERT_TRUE(AppendJobLog(exe_, "C:\\out\\a.pdf", "ok"));
+    EXPECT_NE(std::string::npos, ts::ReadFileBytes(local_ + "\\ORV PDF\\orvpdf.log").find("C:\\out\\a.pdf\tok"));
+    EXPECT_EQ(std::vector<std::string>{"setting.ini"}, ts::ListFiles(exe_));
+}
+
+}  // namespace
