@@ -1,5 +1,5 @@
 // CAboutDlg: the About box (template 100), reached from the system menu.
-// Its link (control 1028, a SysLink) opens the project's web page.
+// Its link (control 1028, a SysLink) opens the help page beside the executable.
 #pragma once
 
 #include "framework/Dialog.h"

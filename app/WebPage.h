@@ -1,9 +1,15 @@
-// Opening the project's web page from the banner and the About box's link.
+// Opening the help page, installed beside the executable, from the banner
+// and the About box's link.
 #pragma once
 
-extern const char kWebPageAddress[];
+#include <string>
 
-// The shell's "open" on the address, owned by the active window, from the
+// The help page's full path: the executable's folder and ORV_HELP_PAGE.
+// Where the executable's path does not fit MAX_PATH, the bare name (which
+// the shell then looks for in the folder "C:\", and does not find).
+std::string HelpPagePath();
+
+// The shell's "open" on the help page, owned by the active window, from the
 // folder "C:\". The result is not examined: a machine without a browser
 // shows nothing.
 void OpenWebPage();

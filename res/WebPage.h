@@ -1,5 +1,7 @@
-// The address of the project's web page, shared by the About box's link text
-// (a resource) and the code that opens it.
+// The help page: the product has no web site, so the banner and the About
+// box's link open the README as HTML, installed beside the executable under
+// this name. Shared by the link's text (a resource) and the code that opens
+// the page.
 #pragma once
 
-#define ORV_WEB_PAGE "https://www.orvsoftware.example/pdf"
+#define ORV_HELP_PAGE "orvpdf-help.html"

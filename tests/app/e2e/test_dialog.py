@@ -14,8 +14,9 @@ REMEMBERED_KEY = "Software\\ORV PDF\\Settings"
 MACHINE_KEY = "HKLM\\" + REMEMBERED_KEY
 USER_KEY = "HKCU\\" + REMEMBERED_KEY
 OVERWRITE_QUESTION = "The file specified exists, would you like to overwrite it?"
-WEB_PAGE = "https://www.orvsoftware.example/pdf"
-WEB_HANDLER_KEY = "HKLM\\Software\\Classes\\https\\shell\\open\\command"
+HELP_PAGE = "orvpdf-help.html"
+HTML_EXTENSION_KEY = "HKLM\\Software\\Classes\\.html"
+WEB_HANDLER_KEY = "HKLM\\Software\\Classes\\htmlfile\\shell\\open\\command"
 RECORDER = os.path.join(BUILD_DIR, "tests", "docinfo", "command_recorder.exe")
 
 
@@ -164,14 +165,19 @@ class OverwriteQuestionTest(DialogCase):
 
 
 class WebPageTest(DialogCase):
-    """The banner and the About box's link open the project's page: the
-    program registered for https addresses is, for the test, one that records
+    """The banner and the About box's link open the help page beside the
+    executable (the README as HTML; the product has no web site): the
+    program registered for .html files is, for the test, one that records
     its command line."""
 
     def setUp(self):
         super().setUp()
         browser = wine_reg_value(WEB_HANDLER_KEY)
+        if wine_reg_value(HTML_EXTENSION_KEY) is None:
+            wine_reg("add", HTML_EXTENSION_KEY, "/ve", "/d", "htmlfile", "/f")
+            self.addCleanup(wine_reg, "delete", HTML_EXTENSION_KEY, "/f")
         self.app = AppFolder("web-page")
+        shutil.copy(os.path.join(BUILD_DIR, "app", HELP_PAGE), self.app.file(HELP_PAGE))
         recorder = self.app.file("browser.exe")
         shutil.copy(RECORDER, recorder)
         wine_reg("add", WEB_HANDLER_KEY, "/ve", "/d", f'"{windows_path(recorder)}" "%1"', "/f")
@@ -192,10 +198,10 @@ class WebPageTest(DialogCase):
         os.remove(self.record)
         return text
 
-    def test_banner_and_about_link_open_the_web_page(self):
+    def test_banner_and_about_link_open_the_help_page(self):
         for step in ("click-banner", "about:link"):
             with self.subTest(step=step):
-                self.assertIn(f'"{WEB_PAGE}"', self.opened(step))
+                self.assertIn(f'"{windows_path(self.app.file(HELP_PAGE))}"', self.opened(step))
 
 
 class DialogLookTest(DialogCase):
@@ -205,7 +211,7 @@ class DialogLookTest(DialogCase):
         report = app.run(steps=["about:" + windows_path(picture)], finish="exit", timeout=120)
         self.assertNotIn("step1.failed", report)
         self.assertEqual("SysLink", report["step1.about_link_class"])
-        self.assertEqual("<a>For more information at https://www.orvsoftware.example/pdf</a>",
+        self.assertEqual("<a>For more information: the help page orvpdf-help.html</a>",
                          report["step1.about_link_text"])
         self.assertEqual("1", report["step1.about_link_visible"])
         self.assertIn("Freeware ORV PDF Creator, Version 4.0", report["step1.about_text"])

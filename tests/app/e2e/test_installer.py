@@ -21,8 +21,8 @@ INSTALLER = os.path.join(BUILD_DIR, "orvpdf-4.0-win64.exe" if TRIPLE.startswith(
                          else "orvpdf-4.0-win32.exe")
 INSTALL_DIR = r"C:\Program Files\ORV PDF e2e"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORV PDF Creator"
-INSTALLED = ["ENGINE-SOURCE.txt", "LICENSE.txt", "Uninstall.exe", "orvmon.dll", "orvpdf.dll",
-             "orvpdf.exe", "orvpdf.ppd", "orvsetup.exe"]
+INSTALLED = ["ENGINE-SOURCE.txt", "LICENSE.txt", "Uninstall.exe", "orvmon.dll", "orvpdf-help.html",
+             "orvpdf.dll", "orvpdf.exe", "orvpdf.ppd", "orvsetup.exe"]
 
 
 def cmd(line):
