@@ -8,6 +8,7 @@
 #include "job/CommandLineBuilder.h"
 #include "job/JobSpool.h"
 #include "job/PdfTarget.h"
+#include "job/PdfaArguments.h"
 #include "job/UnsavedPdf.h"
 #include "job/JobInput.h"
 #include "job/JobPreview.h"
@@ -226,6 +227,10 @@ void CWexDlg::OnStartCreatePdf() {
         const std::string kept = target.Keep();
         if (!SaveKeptPdf(outputPath, kept, target.Error(), savedPath)) return;
         SetDlgItemText(IDC_SAVE_AS, savedPath);
+    }
+    if (!outcome.conformanceReport.empty()) {
+        MessageBox(DescribeConformanceReport(savedPath, outcome.conformanceReport),
+                   "ORV PDF Creator", MB_OK | MB_ICONWARNING);
     }
     RunPostAction(savedPath);
     OnOK();

@@ -7,6 +7,7 @@
 #include "job/JobSpool.h"
 #include "job/OutputPath.h"
 #include "job/PdfEncryption.h"
+#include "job/PdfaArguments.h"
 #include "job/PdfTarget.h"
 #include "job/PostScriptString.h"
 #include "job/TempFile.h"
@@ -77,12 +78,15 @@ std::string StoredSwitchArgument(const std::string& key, const std::string& valu
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
     std::vector<std::string> arguments;
     const std::string setPassword = read("option", "set password");
+    const int pdfaPart = PdfaPart(read("option", "pdfa"));
     for (int i = 0; i < static_cast<int>(std::size(kStoredSwitchKeys)); ++i) {
+        // PDF/A sets its own colour model (PdfaSwitches).
+        if (pdfaPart != 0 && std::string(kStoredSwitchKeys[i]) == kColorModelKey) continue;
         // For the 256-bit level the engine writes no encryption of its own;
         // the finished PDF is encrypted afterwards (EncryptFinishedPdf). A
         // PDF/A file may not be encrypted at all.
         if (i == kFirstSecurityKey &&
-            (setPassword == "false" || UsesAes256(read) || PdfaPart(read("option", "pdfa")) != 0))
+            (setPassword == "false" || UsesAes256(read) || pdfaPart != 0))
             break;
         std::string value = read("command", kStoredSwitchKeys[i]);
         if (value.empty()) continue;
@@ -91,6 +95,7 @@ std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
         const std::string strategy = ColorConversionStrategyFor(value);
         if (!strategy.empty()) arguments.push_back("-sColorConversionStrategy=" + strategy);
     }
+    for (std::string& argument : PdfaSwitches(pdfaPart)) arguments.push_back(std::move(argument));
     return arguments;
 }
 
@@ -156,8 +161,21 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
 
     AddStoredSwitches();
     builder.AddCommandLine("-c .setpdfwrite");
+    const bool pdfa = PdfaPart(StoredSettingReader()("option", "pdfa")) != 0;
+    if (pdfa) {
+        builder.AddArgument("-c");
+        builder.AddArgument(PdfaOutputIntentPrologue());
+    }
     builder.AddArgument("-f");
     builder.AddArgument(builder.GetTempFilePath());
+    // PDF/A's dates come before the DOCINFO mark, so that a stored creation
+    // date still overrides ours.
+    if (pdfa) {
+        SYSTEMTIME now;
+        ::GetSystemTime(&now);
+        builder.AddArgument("-c");
+        builder.AddArgument(PdfaDateMark(now));
+    }
     // Subject, keywords and creation date reach the PDF only through a
     // DOCINFO mark; given after the job, the job's own comments cannot
     // override it.
@@ -182,6 +200,7 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
     outcome.errorText = capture.Text();
     outcome.pdfFinished = outcome.status == 0 && target.HasData();
     if (outcome.pdfFinished) EncryptFinishedPdf(target, outcome);
+    if (pdfa && outcome.pdfFinished) outcome.conformanceReport = PdfaConformanceReport(outcome.errorText);
     phaseEnd(ConversionPhase::EngineFinished);
     return true;
 }

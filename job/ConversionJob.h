@@ -22,6 +22,9 @@ std::string StoredSwitchArgument(const std::string& key, const std::string& valu
 // "option"/"set password" is exactly "false"; empty values are always left
 // out. A stored colour model of the Optimization page is followed by the
 // matching -sColorConversionStrategy, so the PDF really is in that model.
+// With PDF/A on ("option"/"pdfa", settings/ArchiveOptions.h) the security
+// switches and the stored colour model are left out and PdfaSwitches end
+// the list; without it the list is as it was before PDF/A existed.
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read);
 
 // "Gray", "RGB" or "CMYK" for "DeviceGray", "DeviceRGB" or "DeviceCMYK";
@@ -56,6 +59,9 @@ struct EngineOutcome {
     bool pdfWritten = false;   // the finished PDF took its name (set by whoever commits it)
     std::string errorText;     // what the engine host reported on standard error
     bool emptyJob = false;     // standard input delivered nothing: the PDF has no page
+    // PDF/A: what the engine said it left out or changed so that the file
+    // conforms, one line each; shown to the user, never passed over.
+    std::string conformanceReport;
     unsigned long long spooledBytes = 0;
     bool EngineSucceeded() const { return status == 0 && pdfFinished && !emptyJob; }
     bool Succeeded() const { return EngineSucceeded() && pdfWritten; }

@@ -154,7 +154,11 @@ int SilentJob::Convert() {
                                             target.Error() + "); it was kept as " + kept);
     }
     m_target = target.Path();
-    AppendJobLog(m_exeFolder, m_target, "ok");
+    // A silent run has nobody to tell: what PDF/A left out goes to the log.
+    AppendJobLog(m_exeFolder, m_target,
+                 outcome.conformanceReport.empty()
+                     ? "ok"
+                     : "ok; PDF/A: " + OneLine(outcome.conformanceReport));
     RunPostAction(m_exeFolder, m_target);
     return kSilentSucceeded;
 }

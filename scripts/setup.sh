@@ -14,6 +14,9 @@ packages=(
   dpkg-dev autoconf automake libtool nasm patch zlib1g-dev python3
   # nsis: the installers (CPack's NSIS generator).
   nsis
+  # PDFBox Preflight, the PDF/A-1b validator of the end-to-end tests, and
+  # what it needs to run.
+  libpdfbox2-java libactivation-java libjaxb-api-java default-jre-headless
 )
 
 # Where the kernel cannot run 32-bit code, the 32-bit smoke run goes through

@@ -167,6 +167,19 @@ bool RunInputStep(const std::string& name, const std::string& argument,
             return true;
         }
         ClickAt(control);
+    } else if (name == "select") {
+        // "select:PAGE:CONTROL:INDEX": a drop-down list's item chosen, with
+        // the notification a choice made with the mouse sends its page.
+        const size_t last = argument.rfind(':');
+        HWND control = Control(context, argument.substr(0, last));
+        if (!control || last == std::string::npos) {
+            context.record("failed", "no control " + argument);
+            return true;
+        }
+        ::SendMessageA(control, CB_SETCURSEL, std::atoi(argument.c_str() + last + 1), 0);
+        ::SendMessageA(::GetParent(control), WM_COMMAND,
+                       MAKEWPARAM(::GetDlgCtrlID(control), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(control));
     } else if (name == "type") {
         TypeText(argument);
     } else if (name == "key") {

@@ -1,6 +1,7 @@
 // The stored switches and the output path as the engine receives them.
 #include "job/ConversionJob.h"
 #include "job/OutputPath.h"
+#include "job/PdfaArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -32,26 +33,27 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
         Stored stored;
         Args expected;
     };
-    Stored setFalse = kAllSwitches;
-    setFalse["option/set password"] = "false";
-    Stored setTrue = kAllSwitches;
-    setTrue["option/set password"] = "true";
-    Stored setCapital = kAllSwitches;
-    setCapital["option/set password"] = "False";
+    // kAllSwitches (or `base`) with one key changed.
+    auto with = [](const char* key, const char* value, Stored base = kAllSwitches) {
+        base[key] = value;
+        return base;
+    };
+    const Stored setFalse = with("option/set password", "false");
+    const Stored setTrue = with("option/set password", "true");
+    const Stored setCapital = with("option/set password", "False");
     // 256-bit AES: the engine writes no encryption (libqpdf adds it after
     // the run), unless the stored key length says an older copy chose 40
     // since, or the passwords are off.
-    Stored aes = kAllSwitches;
-    aes["option/encryption"] = "aes256";
-    Stored aesAfterOlderCopy = aes;
-    aesAfterOlderCopy["command/-dKeyLength"] = "40";
-    Stored aesOff = aes;
-    aesOff["option/set password"] = "false";
-    Stored pdfa = kAllSwitches;
-    pdfa["option/pdfa"] = "1b";
+    const Stored aes = with("option/encryption", "aes256");
+    const Stored aesAfterOlderCopy = with("command/-dKeyLength", "40", aes);
+    const Stored aesOff = with("option/set password", "false", aes);
     Stored aesNoPassword = aes;
     aesNoPassword.erase("command/-sOwnerPassword");
     aesNoPassword.erase("command/-sUserPassword");
+    const Stored pdfa = with("option/pdfa", "1b");
+    const Stored pdfa3 = with("option/pdfa", "3b");
+    const Stored pdfaEmpty = with("option/pdfa", "");
+    const Stored pdfaUnknown = with("option/pdfa", "1B");
     const Args all = {"-dPDFSETTINGS=/prepress", "-sProcessColorModel=DeviceCMYK",
                       "-sColorConversionStrategy=CMYK",
                       "-dCompressFonts=false",   "-sOwnerPassword=own er",
@@ -70,7 +72,19 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
         {"aes256 with a key length of 40", aesAfterOlderCopy,
          rc4With40},
         {"aes256 with set password false", aesOff, optimizationOnly},
-        {"PDF/A: no encryption", pdfa, optimizationOnly},
+        // PDF/A: no encryption, its own colour model at the end.
+        {"PDF/A-1b", pdfa,
+         {"-dPDFSETTINGS=/prepress", "-dCompressFonts=false", "-dPDFA=1",
+          "-dPDFACompatibilityPolicy=1", "-sProcessColorModel=DeviceRGB",
+          "-sColorConversionStrategy=RGB", "-dCompatibilityLevel=1.4"}},
+        {"PDF/A-3b", pdfa3,
+         {"-dPDFSETTINGS=/prepress", "-dCompressFonts=false", "-dPDFA=3",
+          "-dPDFACompatibilityPolicy=1", "-sProcessColorModel=DeviceRGB",
+          "-sColorConversionStrategy=RGB", "-dCompatibilityLevel=1.7"}},
+        // An empty or unknown value is off: exactly the arguments of a file
+        // written before PDF/A existed.
+        {"PDF/A empty", pdfaEmpty, all},
+        {"PDF/A unknown", pdfaUnknown, all},
         {"aes256 without a password: the RC4 switches as before", aesNoPassword,
          {"-dPDFSETTINGS=/prepress", "-sProcessColorModel=DeviceCMYK",
           "-sColorConversionStrategy=CMYK", "-dCompressFonts=false", "-dPermissions=3900",
@@ -155,6 +169,33 @@ TEST(EngineFailure, AnEmptyJobIsNotASuccess) {
     outcome.emptyJob = true;
     EXPECT_FALSE(outcome.Succeeded());
     EXPECT_NE(std::string::npos, DescribeEngineFailure(outcome, "C:\\e.pdf").find("was empty"));
+}
+
+// The dates PDF/A needs, in the form both the Info dictionary and the XMP
+// metadata carry alike; the engine's report kept whole when it names PDF/A.
+TEST(Pdfa, DateMarkAndConformanceReport) {
+    SYSTEMTIME utc = {};
+    utc.wYear = 2026;
+    utc.wMonth = 1;
+    utc.wDay = 5;
+    utc.wHour = 9;
+    utc.wMinute = 3;
+    utc.wSecond = 7;
+    EXPECT_EQ("[/CreationDate (D:20260105090307Z) /ModDate (D:20260105090307Z) /DOCINFO pdfmark",
+              PdfaDateMark(utc));
+
+    const struct {
+        const char* report;
+        const char* kept;
+    } cases[] = {
+        {"", ""},
+        {"GPL Ghostscript: Setting Overprint Mode to 1\n", ""},
+        {"GPL Ghostscript 10.00.0: Annotation set to non-printing,\n not permitted in PDF/A, "
+         "annotation will not be present in output file\n",
+         "GPL Ghostscript 10.00.0: Annotation set to non-printing,\n not permitted in PDF/A, "
+         "annotation will not be present in output file\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.kept, PdfaConformanceReport(c.report)) << c.report;
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 """Archive and protect: 256-bit AES encryption written by libqpdf after the
-engine, through the real dialog and in silent mode, read back with Linux's
-qpdf and poppler."""
+engine, and PDF/A, through the real dialog and in silent mode, read back
+with Linux's qpdf and poppler and, for PDF/A-1b, validated with Apache
+PDFBox Preflight."""
 import json
 import os
 import re
 import subprocess
 
-from harness import AppFolder, AppTestCase, FAKE_ENGINE, REAL_ENGINE, ini_value, tool, windows_path
+from harness import (AppFolder, AppTestCase, FAKE_ENGINE, REAL_ENGINE, ini_value, pdf_info, tool,
+                     windows_path)
 
 COLOUR_JOB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "colour_job.ps")
 START, SAVE_AS, DO_NOTHING = 1, 1005, 1001
-SECURITY = 2
-KEY_AES256 = 1003
+OPTIMIZATION, SECURITY = 0, 2
+KEY_AES256, PDFA, PDFA_NOTE, SET_PASSWORD = 1003, 1031, 1032, 1009
 APP_FILES = {"orvpdf.exe", "orvpdf.dll", "tmp", "report.txt", "output.txt", "setting.ini",
              "orvpdf.log"}
 # A Latin-1 owner password, stored in setting.ini as its CP1252 bytes. A
@@ -30,6 +32,13 @@ def aes_settings(permissions, key_length="128", encryption="aes256"):
             f"-dPermissions={permissions}\n-dKeyLength={key_length}\n-dEncryptionR=3\n"
             f"[option]\nset password=true\npost action=do nothing\n"
             + (f"encryption={encryption}\n" if encryption else ""))
+
+
+def boxes(report):
+    """Every message box of a run: those answered during the steps and after."""
+    during = sorted((int(k[4:].partition(".")[0]), v) for k, v in report.items()
+                    if k.startswith("step") and k.endswith(".messagebox"))
+    return [v for _, v in during] + report["messageboxs"]
 
 
 def encryption_of(path, password):
@@ -73,7 +82,7 @@ class Aes256Test(AppTestCase):
                     [f"click:main:{START}"]
                 report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
                                  clicks=[DO_NOTHING], steps=steps, finish="exit", timeout=240)
-                self.assertEqual([], report["messageboxs"])
+                self.assertEqual([], boxes(report))
                 settings = app.settings_text()
                 self.assertEqual("aes256", ini_value(settings, "option", "encryption"))
                 self.assertEqual("128", ini_value(settings, "command", "-dKeyLength"))
@@ -116,3 +125,132 @@ class Aes256Test(AppTestCase):
         self.assertIn("could not be created", report["messageboxs"][0])
         self.assertEqual("1", report.get("exited_after_box"), report)
         self.assert_nothing_left(app, [])
+
+
+PREFLIGHT_CLASS_PATH = ":".join(
+    "/usr/share/java/" + jar for jar in (
+        "preflight.jar", "pdfbox2.jar", "fontbox2.jar", "xmpbox.jar", "commons-logging.jar",
+        "javax.activation.jar", "jaxb-api.jar"))
+TITLE = "Caf\u00e9 report \u00bd"
+
+
+def pdfa_job(folder):
+    """The colour job (text, an RGB image) with a non-ASCII title (CP1252)."""
+    with open(COLOUR_JOB, "rb") as f:
+        job = f.read().replace(b"%%Title: (Colour sample)", b"%%Title: " + TITLE.encode("cp1252"))
+    path = os.path.join(folder, "job.ps")
+    with open(path, "wb") as f:
+        f.write(job)
+    return path
+
+
+def utf8(text):
+    """Text the tools printed in UTF-8, which the harness reads as Latin-1."""
+    return text.encode("latin-1").decode("utf-8")
+
+
+def xmp_of(path):
+    return tool("pdfinfo", "-meta", path)
+
+
+class PdfaTest(AppTestCase):
+    def convert(self, name, settings, steps=(), finish="exit"):
+        app = AppFolder(name, engine=REAL_ENGINE)
+        app.write_settings(settings)
+        output = app.file(name + ".pdf")
+        report = app.run(stdin=("file", pdfa_job(app.path)), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING], steps=list(steps) + [f"click:main:{START}"],
+                         finish=finish, timeout=300)
+        return app, output, report
+
+    def assert_structure(self, output, part):
+        """What a PDF/A-Nb file must hold that Linux's tools can show: the
+        XMP identification, an OutputIntent with a 3-component ICC profile,
+        every font embedded, no encryption, a clean qpdf --check."""
+        xmp = xmp_of(output)
+        self.assertRegex(xmp, rf"pdfaid:part=['\"]{part}['\"]")
+        self.assertRegex(xmp, r"pdfaid:conformance=['\"]B['\"]")
+        objects = json.loads(tool("qpdf", "--json=2", "--json-key=qpdf", output))["qpdf"][1]
+        dictionaries = {name: o.get("value", o.get("stream", {}).get("dict"))
+                        for name, o in objects.items()}
+        intents = [d for d in dictionaries.values()
+                   if isinstance(d, dict) and d.get("/Type") == "/OutputIntent"]
+        self.assertEqual(1, len(intents), intents)
+        self.assertEqual("/GTS_PDFA1", intents[0]["/S"])
+        self.assertEqual(3, dictionaries["obj:" + intents[0]["/DestOutputProfile"]]["/N"])
+        fonts = tool("pdffonts", output).splitlines()[2:]
+        self.assertTrue(fonts)
+        self.assertTrue(all(line.split()[-5] == "yes" for line in fonts), fonts)
+        self.assertEqual("File is not encrypted", tool("qpdf", "--show-encryption", output).strip())
+        tool("qpdf", "--check", output)
+
+    def preflight(self, output):
+        return subprocess.run(["java", "-cp", PREFLIGHT_CLASS_PATH,
+                               "org.apache.pdfbox.preflight.Validator_A1b", output],
+                              capture_output=True, timeout=300)
+
+    def test_each_level_through_the_dialog(self):
+        """1b passes PDFBox Preflight; 2b and 3b, for which no validator is
+        at hand, pass the structural checks. Chosen on the page for 1b,
+        stored for the others; a stored password and the 256-bit level are
+        kept in setting.ini but not used."""
+        for part in (1, 2, 3):
+            with self.subTest(part=part):
+                name = f"pdfa-{part}b"
+                settings = aes_settings(2052)
+                chosen = part == 1
+                if not chosen:
+                    settings += f"pdfa={part}b\n"
+                steps = ([f"select:{OPTIMIZATION}:{PDFA}:{part}"] if chosen else [])
+                app, output, report = self.convert(name, settings, steps)
+                stored = app.settings_text()
+                self.assertEqual(f"{part}b", ini_value(stored, "option", "pdfa"))
+                self.assertEqual(f'"{OWNER}"', ini_value(stored, "command", "-sOwnerPassword"))
+                self.assert_structure(output, part)
+                self.assertEqual([], boxes(report), "nothing left out")
+                info = pdf_info(output, "-enc", "UTF-8")
+                self.assertEqual("1.4" if part == 1 else "1.7", info["PDF version"])
+                # The title reaches Info and XMP alike.
+                self.assertEqual(TITLE, utf8(info["Title"]))
+                xmp_title = re.search(r"<dc:title>.*?<rdf:li[^>]*>(.*?)</rdf:li>", xmp_of(output), re.S)
+                self.assertEqual(TITLE, utf8(xmp_title.group(1)))
+                self.assertEqual("no", info["Encrypted"])
+                if part == 1:
+                    result = self.preflight(output)
+                    self.assertEqual(0, result.returncode, result.stdout)
+                    self.assertIn(b"is a valid PDF/A-1b file", result.stdout)
+
+    def test_what_the_engine_left_out_is_reported(self):
+        """A job with an annotation PDF/A-1 does not allow: the engine
+        leaves it out, and the dialog says so once the PDF is saved."""
+        app = AppFolder("pdfa-report", engine=REAL_ENGINE)
+        app.write_settings("[option]\npdfa=1b\npost action=do nothing\n")
+        job = app.file("job.ps")
+        with open(job, "wb") as f:
+            f.write(b"%!PS-Adobe-3.0\n%%EndComments\n/Helvetica findfont 20 scalefont setfont "
+                    b"72 700 moveto (Note) show\n"
+                    b"[ /Rect [72 600 172 650] /Contents (A note) /Subtype /Text /ANN pdfmark\n"
+                    b"showpage\n")
+        output = app.file("report.pdf")
+        report = app.run(stdin=("file", job), texts=[(SAVE_AS, windows_path(output))],
+                         clicks=[DO_NOTHING], steps=[f"click:main:{START}"], finish="exit",
+                         timeout=300)
+        self.assertEqual(1, len(boxes(report)), report)
+        box = boxes(report)[0]
+        self.assertIn("The PDF/A file was saved as:\\n" + windows_path(output), box)
+        self.assertIn("not permitted in PDF/A", box)
+        self.assert_structure(output, 1)
+        self.assertEqual(0, self.preflight(output).returncode)
+
+    def test_an_old_settings_file_gives_todays_pdf(self):
+        """No pdfa key: no PDF/A identification, no OutputIntent, the
+        stored passwords encrypt as before."""
+        app, output, report = self.convert("pdfa-absent", aes_settings(0, key_length="128",
+                                                                       encryption=None))
+        self.assertEqual([], boxes(report))
+        self.assertNotIn("pdfaid", tool("pdfinfo", "-meta", "-upw", USER, output))
+        self.assertNotIn("OutputIntent", tool("qpdf", "--qdf", "--object-streams=disable",
+                                              "--password=" + USER, output, "-"))
+        parameters = encryption_of(output, USER)["parameters"]
+        self.assertEqual({"R": 3, "bits": 128, "method": "RC4"},
+                         {k: parameters[k] for k in ("R", "bits", "method")})

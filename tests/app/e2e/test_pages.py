@@ -11,7 +11,7 @@ COLOUR_JOB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "colour_jo
 START, SAVE_AS, DO_NOTHING = 1, 1005, 1001
 OPTIMIZATION, DESCRIPTION, SECURITY = 0, 1, 2
 # Optimization page
-GRAY, RGB, CMYK, PREPRESS, COMPRESS_FONTS = 1013, 1014, 1015, 1019, 1022
+GRAY, RGB, CMYK, PREPRESS, COMPRESS_FONTS, PDFA = 1013, 1014, 1015, 1019, 1022, 1031
 # Description page
 TITLE, AUTHOR, SUBJECT, AUTO_FILL = 1010, 1011, 1012, 1025
 # Security page
@@ -202,14 +202,17 @@ class PagesEndToEndTest(AppTestCase):
     def test_keyboard_moves_through_the_page_and_esc_and_return_reach_the_dialog(self):
         app = AppFolder("keyboard")
         report = app.run(steps=[
-            click(OPTIMIZATION, COMPRESS_FONTS), "focus", "key:tab", "focus",
+            click(OPTIMIZATION, COMPRESS_FONTS), "focus", "key:tab", "focus", "key:tab", "focus",
             "key:shift+tab", "focus", "page:1", click(DESCRIPTION, TITLE), "focus",
             "key:escape"], finish="wait", timeout=120)
         focus = recorded(report, "focus")
+        # The page's last control, the PDF/A drop-down, hands Tab on to the
+        # main dialog.
         self.assertEqual(f"{OPTIMIZATION}:{COMPRESS_FONTS}", focus[0])
-        self.assertTrue(focus[1].startswith("main:"), focus)
-        self.assertEqual(f"{OPTIMIZATION}:{COMPRESS_FONTS}", focus[2])
-        self.assertEqual(f"{DESCRIPTION}:{TITLE}", focus[3])
+        self.assertEqual(f"{OPTIMIZATION}:{PDFA}", focus[1])
+        self.assertTrue(focus[2].startswith("main:"), focus)
+        self.assertEqual(f"{OPTIMIZATION}:{PDFA}", focus[3])
+        self.assertEqual(f"{DESCRIPTION}:{TITLE}", focus[4])
         self.assertEqual("1", report.get("finished"), "Esc in a page field closes the dialog")
         self.assertFalse(any(name.endswith(".pdf") for name in os.listdir(app.path)))
 
