@@ -254,3 +254,12 @@ class PdfaTest(AppTestCase):
         parameters = encryption_of(output, USER)["parameters"]
         self.assertEqual({"R": 3, "bits": 128, "method": "RC4"},
                          {k: parameters[k] for k in ("R", "bits", "method")})
+
+    def test_silent_mode_uses_the_stored_level(self):
+        app = AppFolder("pdfa-silent", engine=REAL_ENGINE)
+        app.write_settings("[option]\npdfa=2b\npost action=do nothing\n")
+        output = app.file("silent.pdf")
+        report = app.run(cmdline="/silent -sOutputFile=" + windows_path(output),
+                         stdin=("file", pdfa_job(app.path)), watch_windows=True, timeout=300)
+        self.assertEqual("0", report.get("exit_code"), report)
+        self.assert_structure(output, 2)
