@@ -21,8 +21,10 @@
 #include <winsplp.h>
 #include <wtsapi32.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,7 +125,31 @@ struct Job {
 
 struct Port {
     std::unique_ptr<Job> job;
+    // The error of a write that dropped the job, told again by EndDocPort
+    // so the job ends as failed.
+    DWORD droppedWith = ERROR_SUCCESS;
 };
+
+// Test seam: ORVPDF_TEST_SPOOL_LIMIT=N makes a write that would take the
+// spool file past N bytes fail with ERROR_DISK_FULL, as a full disk does
+// (which this machine's tests cannot bring about). 0 when it is not set.
+ULONGLONG SpoolLimitForTests() {
+    wchar_t value[32] = {};  // a longer value is refused by the call: no limit
+    const DWORD length = ::GetEnvironmentVariableW(L"ORVPDF_TEST_SPOOL_LIMIT", value, 32);
+    return length > 0 && length < 32 ? std::wcstoull(value, nullptr, 10) : 0;
+}
+
+bool WriteSpool(HANDLE file, const BYTE* data, DWORD size, DWORD& written) {
+    const ULONGLONG limit = SpoolLimitForTests();
+    LARGE_INTEGER length = {};
+    if (limit != 0 && ::GetFileSizeEx(file, &length) &&
+        static_cast<ULONGLONG>(length.QuadPart) + size > limit) {
+        written = 0;
+        ::SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    return ::WriteFile(file, data, size, &written, nullptr) != FALSE;
+}
 
 template <class F>
 BOOL Guarded(F&& body) {
@@ -368,6 +394,7 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
             ::SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
+        port->droppedWith = ERROR_SUCCESS;
         auto job = std::make_unique<Job>();
         // Under Wine the document name is all there is: the job id is 0
         // and the printer name null, so both are used only when given.
@@ -430,13 +457,14 @@ BOOL WINAPI WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written)
             return FALSE;
         }
         DWORD done = 0;
-        if (!::WriteFile(port->job->spool.Get(), buffer, size, &done, nullptr) || done != size) {
-            const DWORD error = done != size && ::GetLastError() == ERROR_SUCCESS
-                                    ? static_cast<DWORD>(ERROR_DISK_FULL)
-                                    : ::GetLastError();
+        const bool wrote = WriteSpool(port->job->spool.Get(), buffer, size, done);
+        if (!wrote || done != size) {
+            // A short write without an error is a full disk too.
+            const DWORD error = wrote ? static_cast<DWORD>(ERROR_DISK_FULL) : ::GetLastError();
             Log(port->job->config, port->job->document, ErrorText("WriteFile of the spool file", error));
             // A shorter job must never reach the application.
             port->job.reset();
+            port->droppedWith = error;
             ::SetLastError(error);
             return FALSE;
         }
@@ -453,7 +481,12 @@ BOOL WINAPI EndDocPort(HANDLE handle) {
             return FALSE;
         }
         std::unique_ptr<Job> job = std::move(port->job);
-        if (!job) return TRUE;
+        if (!job) {
+            const DWORD dropped = std::exchange(port->droppedWith, static_cast<DWORD>(ERROR_SUCCESS));
+            if (dropped == ERROR_SUCCESS) return TRUE;
+            ::SetLastError(dropped);
+            return FALSE;
+        }
         const bool handed = HandOver(*job);
         const DWORD error = ::GetLastError();
         // Windows keeps a job in the queue until its port says it is done.

@@ -219,6 +219,31 @@ TEST_F(MonitorHost, JobThatCannotBeHandedOverFailsWithItsCodeAndALogLine) {
     EXPECT_TRUE(ts::ListFiles(ts::TestDir() + "\\tmp").empty());
 }
 
+TEST_F(MonitorHost, FullDiskDropsTheJobAndFailsItsEnd) {
+    // Through the seam: the spool file may not grow past 10 bytes, as on a
+    // full disk (which only a real volume shows).
+    ::SetEnvironmentVariableW(L"ORVPDF_TEST_SPOOL_LIMIT", L"10");
+    HANDLE port = Open();
+    ASSERT_TRUE(Start(table_, port, L"big job"));
+    DWORD written = 1;
+    char piece[8] = "%!PS-Ad";
+    EXPECT_TRUE(table_->pfnWritePort(port, reinterpret_cast<BYTE*>(piece), 8, &written));
+    EXPECT_FALSE(table_->pfnWritePort(port, reinterpret_cast<BYTE*>(piece), 8, &written));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), ::GetLastError());
+    EXPECT_EQ(0u, written);
+    EXPECT_FALSE(table_->pfnEndDocPort(port));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), ::GetLastError());
+    table_->pfnClosePort(port);
+    ::SetEnvironmentVariableW(L"ORVPDF_TEST_SPOOL_LIMIT", nullptr);
+
+    // Nothing was started, the spool file is gone, and the log says why.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(RecordsEndingWith(".args").empty());
+    EXPECT_TRUE(ts::ListFiles(ts::TestDir() + "\\tmp").empty());
+    EXPECT_NE(std::string::npos, ts::ReadFileBytes(appFolder_ + "\\orvpdf.log")
+                                     .find("printed: big job\tWriteFile of the spool file failed (error 112)"));
+}
+
 TEST_F(MonitorHost, PortTableAnswersTheSpoolersOtherQuestions) {
     for (DWORD level : {1u, 2u}) {
         DWORD needed = 0, returned = 0;
