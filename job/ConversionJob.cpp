@@ -61,6 +61,14 @@ void EncryptFinishedPdf(CPdfTarget& target, EngineOutcome& outcome) {
     outcome.errorText += error;
 }
 
+// The creation date the DOCINFO mark gives, or empty.
+std::string StoredCreationDate() {
+    for (const DocInfoField& row : GetDocInfoTable().rows) {
+        if (std::string(row.settingsKey) == "/CreationDate") return CreationDateForMark(row.value);
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::string StoredSwitchArgument(const std::string& key, const std::string& value) {
@@ -168,14 +176,6 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
     }
     builder.AddArgument("-f");
     builder.AddArgument(builder.GetTempFilePath());
-    // PDF/A's dates come before the DOCINFO mark, so that a stored creation
-    // date still overrides ours.
-    if (pdfa) {
-        SYSTEMTIME now;
-        ::GetSystemTime(&now);
-        builder.AddArgument("-c");
-        builder.AddArgument(PdfaDateMark(now));
-    }
     // Subject, keywords and creation date reach the PDF only through a
     // DOCINFO mark; given after the job, the job's own comments cannot
     // override it.
@@ -183,6 +183,12 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
     if (!docInfoMark.empty()) {
         builder.AddArgument("-c");
         builder.AddArgument(docInfoMark);
+    }
+    if (pdfa) {
+        SYSTEMTIME now;
+        ::GetSystemTime(&now);
+        builder.AddArgument("-c");
+        builder.AddArgument(PdfaDateMark(now, StoredCreationDate()));
     }
 
     const size_t count = static_cast<size_t>(builder.GetCount());

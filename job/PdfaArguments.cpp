@@ -22,14 +22,18 @@ std::string PdfaOutputIntentPrologue() {
            "[{Catalog} << /OutputIntents [ {orv_pdfa_intent} ] >> /PUT pdfmark";
 }
 
-std::string PdfaDateMark(const SYSTEMTIME& utc) {
+std::string PdfaDateMark(const SYSTEMTIME& utc, const std::string& creationDate) {
     // 14 digits and the letters always fit: every field is printed from a
     // WORD no wider than its field in a valid SYSTEMTIME; snprintf cuts a
     // longer (invalid) one at the buffer's end.
-    char date[32] = {};
-    std::snprintf(date, sizeof date, "D:%04u%02u%02u%02u%02u%02uZ", utc.wYear, utc.wMonth, utc.wDay,
+    char now[32] = {};
+    std::snprintf(now, sizeof now, "D:%04u%02u%02u%02u%02u%02uZ", utc.wYear, utc.wMonth, utc.wDay,
                   utc.wHour, utc.wMinute, utc.wSecond);
-    return std::string("[/CreationDate (") + date + ") /ModDate (" + date + ") /DOCINFO pdfmark";
+    // "D:" and 14 digits: a full date without an offset.
+    const size_t kFullDateLength = 16;
+    std::string created = creationDate.empty() ? std::string(now) : creationDate;
+    if (created.size() == kFullDateLength) created += 'Z';
+    return "[/CreationDate (" + created + ") /ModDate (" + now + ") /DOCINFO pdfmark";
 }
 
 std::string PdfaConformanceReport(const std::string& engineReport) {

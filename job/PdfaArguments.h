@@ -22,11 +22,15 @@ std::vector<std::string> PdfaSwitches(int part);
 // engine's own %rom% file system, which -dSAFER leaves readable.
 std::string PdfaOutputIntentPrologue();
 
-// A DOCINFO pdfmark with /CreationDate and /ModDate at `utc`, as
-// "D:YYYYMMDDHHmmSSZ". Left to itself the engine writes its clock's time,
-// on a UTC clock as "...Z00'00'", which disagrees with the XMP dates it
-// writes beside it, and a validator rejects the file for that.
-std::string PdfaDateMark(const SYSTEMTIME& utc);
+// A DOCINFO pdfmark with /ModDate at `utc`, as "D:YYYYMMDDHHmmSSZ", and
+// /CreationDate the same or, when given, `creationDate` (a PDF date, as
+// CreationDateForMark gives the stored one). Left to itself the engine
+// writes its clock's time, on a UTC clock as "...Z00'00'", which disagrees
+// with the XMP dates it writes beside it, and a validator rejects the file
+// for that; a full date without an offset it writes to the XMP as UTC, so
+// such a date gets "Z" here, and Info says the same. Run after the job's
+// DOCINFO mark, it has the last word on both dates.
+std::string PdfaDateMark(const SYSTEMTIME& utc, const std::string& creationDate = std::string());
 
 // The engine's report when it says that it left out or changed something
 // to make the file conform (it names PDF/A), as shown (EngineReportTail);

@@ -183,6 +183,14 @@ TEST(Pdfa, DateMarkAndConformanceReport) {
     utc.wSecond = 7;
     EXPECT_EQ("[/CreationDate (D:20260105090307Z) /ModDate (D:20260105090307Z) /DOCINFO pdfmark",
               PdfaDateMark(utc));
+    // A stored date keeps its offset; a full one without gets "Z", as the
+    // engine's XMP has it; a shorter one stays as it is.
+    EXPECT_EQ("[/CreationDate (D:20240105093000+01'00') /ModDate (D:20260105090307Z) /DOCINFO pdfmark",
+              PdfaDateMark(utc, "D:20240105093000+01'00'"));
+    EXPECT_EQ("[/CreationDate (D:20240105093000Z) /ModDate (D:20260105090307Z) /DOCINFO pdfmark",
+              PdfaDateMark(utc, "D:20240105093000"));
+    EXPECT_EQ("[/CreationDate (D:2024) /ModDate (D:20260105090307Z) /DOCINFO pdfmark",
+              PdfaDateMark(utc, "D:2024"));
 
     const struct {
         const char* report;

@@ -263,3 +263,14 @@ class PdfaTest(AppTestCase):
                          stdin=("file", pdfa_job(app.path)), watch_windows=True, timeout=300)
         self.assertEqual("0", report.get("exit_code"), report)
         self.assert_structure(output, 2)
+
+    def test_a_stored_creation_date_without_offset_still_validates(self):
+        """The Description page's date without an offset: the engine writes
+        it to the XMP as UTC, so Info must say so too."""
+        app, output, report = self.convert(
+            "pdfa-stored-date",
+            "[option]\npdfa=1b\npost action=do nothing\n[description]\n/CreationDate=D:20240105093000\n")
+        self.assertEqual([], boxes(report))
+        self.assertEqual("2024-01-05T09:30:00Z", pdf_info(output, "-isodates")["CreationDate"])
+        result = self.preflight(output)
+        self.assertEqual(0, result.returncode, result.stdout)
