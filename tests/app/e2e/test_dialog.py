@@ -229,14 +229,17 @@ class DialogLookTest(DialogCase):
         # strip (1007) follows "Browse" as in the template, and "EMail to" is
         # the template's last control, so it comes after the strip. The
         # Optimization page follows the dialog's own controls: its checked
-        # preset (1016) and colour model (1014), then its font box (1022).
+        # preset (1016) and colour model (1014), then its font box (1022) and
+        # its PDF/A drop-down (1031).
         app = AppFolder("tab-order")
-        report = app.run(steps=["tab:9"], finish="exit", timeout=120)
-        self.assertEqual("1 2 1002 1005 1006 1007 1016 1014 1022 1", report["step1.focus_order"])
+        report = app.run(steps=["tab:10"], finish="exit", timeout=120)
+        self.assertEqual("1 2 1002 1005 1006 1007 1016 1014 1022 1031 1",
+                         report["step1.focus_order"])
 
         app.write_settings("[option]\npost action=email to\n")
-        report = app.run(steps=["tab:9"], finish="exit", timeout=120)
-        self.assertEqual("1 2 1005 1006 1007 1004 1016 1014 1022 1", report["step1.focus_order"])
+        report = app.run(steps=["tab:10"], finish="exit", timeout=120)
+        self.assertEqual("1 2 1005 1006 1007 1004 1016 1014 1022 1031 1",
+                         report["step1.focus_order"])
 
     def test_screenshot_of_the_whole_dialog(self):
         """Kept as look/dialog.png below the test's folder, for a person to look at."""
