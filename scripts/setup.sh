@@ -36,6 +36,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The source packages the engine and libqpdf are built from come through
+# deb-src entries. libqpdf is built when the build is configured, before the
+# engine's own build would add them, so they are added here (the same file
+# build-engine.sh writes, derived from the machine's Debian sources).
+if ! grep -rqsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' \
+     /etc/apt/sources.list /etc/apt/sources.list.d/ &&
+   [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  echo "setup: adding deb-src entries (/etc/apt/sources.list.d/orvpdf-src.sources)" >&2
+  sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+    > /etc/apt/sources.list.d/orvpdf-src.sources
+  apt-get update -qq
+fi
+
 if [ "$need_i386" = 0 ] && [ "${#missing[@]}" = 0 ]; then
   exit 0
 fi
