@@ -478,4 +478,30 @@ TEST_F(PagesTest, PdfaChoiceStoresItsLevelAndTurnsTheSecurityPageOff) {
     }
 }
 
+// No control of a page covers another (group boxes frame others by design),
+// the controls added later for PDF/A and 256-bit AES included.
+TEST_F(PagesTest, NoControlOverlapsAnother) {
+    Open();
+    for (PageIndex page : {kOptimization, kDescription, kSecurity}) {
+        std::vector<std::pair<int, RECT>> controls;
+        for (HWND child = ::GetWindow(m_pages->Page(page).m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char kind[32] = {};
+            ::GetClassNameA(child, kind, sizeof kind);  // a longer name is cut, which is enough here
+            const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+            if (lstrcmpiA(kind, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX) continue;
+            RECT r = {};
+            ::GetWindowRect(child, &r);
+            controls.push_back({::GetDlgCtrlID(child), r});
+        }
+        for (size_t i = 0; i < controls.size(); ++i) {
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                RECT both = {};
+                EXPECT_FALSE(::IntersectRect(&both, &controls[i].second, &controls[j].second))
+                    << "page " << page << ": " << controls[i].first << " and " << controls[j].first;
+            }
+        }
+    }
+}
+
 }  // namespace
