@@ -418,6 +418,11 @@ void CWexDlg::EndSessionDuringEngineRun() {
                                            GetJobSpool().Path()};
     CloseEngineDescriptorsOf(ours);
     if (!workPath.empty()) ::DeleteFileA(workPath.c_str());
+    // The engine's own scratch files in the temporary folder, which it
+    // deletes only when it closes them.
+    char tempFolder[MAX_PATH + 1] = {};  // a longer folder is left alone
+    const DWORD length = ::GetTempPathA(sizeof tempFolder, tempFolder);
+    if (length > 0 && length < sizeof tempFolder) DeleteEngineFilesIn(tempFolder);
     // exit() runs the destructors of the kept job and of the argument list,
     // which delete the other two.
     std::exit(0);

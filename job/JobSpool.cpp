@@ -47,9 +47,13 @@ bool CJobSpool::Capture(HANDLE input) {
     if (m_path.empty() && !MakeFile()) return false;
     WritePending();
     char buffer[520];
-    for (;;) {
+    for (bool first = m_written == 0 && m_pending.empty();; first = false) {
         DWORD read = 0;
-        if (!::ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
+        // A process started without standard input has no handle, or one
+        // that is none: that is no job, not a job cut off.
+        const bool noInput = input == nullptr || input == INVALID_HANDLE_VALUE;
+        if (noInput || !::ReadFile(input, buffer, sizeof buffer, &read, nullptr)) {
+            if (noInput || (first && ::GetLastError() == ERROR_INVALID_HANDLE)) break;
             // A pipe whose writer has closed fails the read with a broken
             // pipe, some devices with "end of file"; every other failure
             // leaves the job unfinished, and a shorter job converted as a

@@ -154,6 +154,13 @@ bool CPdfTarget::Create() {
         Fail(m_path, error, "finding the folder of");
         return false;
     }
+    // A name that is a folder's can never be the PDF's: said before the
+    // engine runs, not after it as a name the finished PDF cannot take.
+    const DWORD existing = ::GetFileAttributesA(m_path.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY)) {
+        Fail(m_path, ERROR_ACCESS_DENIED, "creating");
+        return false;
+    }
     if (const DWORD error = CreateHiddenFileIn(folder, m_workPath)) {
         Fail(folder, error, "creating a file in");
         return false;

@@ -15,3 +15,8 @@ std::string DescribeUnsavedPdf(const std::string& target, const std::string& rea
 // `paths` open, so that the files can be deleted while the engine is still
 // on the stack. Returns how many it closed.
 int CloseEngineDescriptorsOf(const std::vector<std::string>& paths);
+
+// Closes the C runtime descriptors of files in `folder` (the engine's own
+// scratch files in the temporary folder) and deletes those files. Returns
+// how many it deleted.
+int DeleteEngineFilesIn(const std::string& folder);

@@ -83,7 +83,15 @@ bool RunPreviewStep(const std::string& argument, const StepContext& context) {
     std::uint32_t previous = 0;
     std::string pages;
     bool sawSomething = false;
+    HWND lastWindow = nullptr;
     for (size_t page = 1; page <= keys.size(); ++page) {
+        if (keys[page - 1] == 'e' || keys[page - 1] == 'c') {
+            // The engine is busy with no new page to wait for: the key goes
+            // to the window as it is, after a moment.
+            ::Sleep(1500);
+            if (lastWindow) PressKey(lastWindow, keys[page - 1] == 'e' ? 'E' : 'C');
+            continue;
+        }
         std::uint32_t checksum = 0;
         HWND box = nullptr;
         HWND window = WaitForNewPage(context, previous, checksum, box);
@@ -105,6 +113,7 @@ bool RunPreviewStep(const std::string& argument, const StepContext& context) {
                                            name + "-client.bmp");
         }
         previous = checksum;
+        lastWindow = window;
         PressKey(window, keys[page - 1]);
     }
     context.record("pages", pages);

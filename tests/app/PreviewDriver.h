@@ -9,7 +9,9 @@
 namespace driver {
 
 // `argument` is KEYS or KEYS:FOLDER. KEYS has one letter per page: R Return,
-// E Esc, C closes the window; a leading M opens the preview with Alt+Space
+// E Esc, C closes the window (lower-case e and c: a moment after the last
+// key, without waiting for a new page, for a job that runs on without
+// showing one); a leading M opens the preview with Alt+Space
 // and P, as a keyboard user does, instead of the menu command itself. Before each key the page must show something
 // new; the pages' checksums are recorded together ("pages"), and with a
 // FOLDER each page is saved there as previewN.bmp (window) and

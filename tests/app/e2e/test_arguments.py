@@ -25,7 +25,8 @@ class ArgumentListTest(AppTestCase):
         output = windows_path(app.file(output_name))
         report = app.run(stdin=("file", app.file("job.ps")), texts=[(SAVE_AS, output)],
                          clicks=[DO_NOTHING], finish="start",
-                         env=[("FAKE_GS_LOG", windows_path(log))], **run)
+                         env=[("FAKE_GS_LOG", windows_path(log)),
+                              ("FAKE_GS_WRITE_OUTPUT", "1")], **run)
         self.assertEqual("1", report.get("finished"), report)
         arguments = fake_engine_log(log) if os.path.exists(log) else []
         return app, report, arguments
@@ -42,7 +43,8 @@ class ArgumentListTest(AppTestCase):
         self.assertEqual(FIXED + [arguments[6]] + switches +
                          ["-c", ".setpdfwrite", "-f"], arguments[:-1 - len(tail)])
         temp = arguments[-1 - len(tail)]
-        self.assertRegex(temp.rsplit("\\", 1)[-1], r"(?i)^~or[0-9a-f]+\.tmp$")
+        # The rewritten copy in the temporary folder: "~orv<process>_<n>.tmp".
+        self.assertRegex(temp.rsplit("\\", 1)[-1], r"(?i)^~orv[0-9a-f]+_[0-9a-f]+\.tmp$")
         self.assertEqual(list(tail), arguments[len(arguments) - len(tail):])
 
     def test_argument_lists_follow_the_stored_settings(self):
@@ -94,7 +96,7 @@ class ArgumentListTest(AppTestCase):
         report = app.run(stdin=("file", app.file("job.ps")),
                          texts=[(SAVE_AS, windows_path(app.file("out.pdf")))],
                          clicks=[DO_NOTHING], finish="start", retry_folder=missing,
-                         env=[("FAKE_GS_LOG", windows_path(log)),
+                         env=[("FAKE_GS_LOG", windows_path(log)), ("FAKE_GS_WRITE_OUTPUT", "1"),
                               ("TMP", windows_path(missing)), ("TEMP", windows_path(missing))])
         self.assertEqual("1", report.get("retried"))
         self.assertEqual("ORV PDF Creator|Can not create temporary file!",

@@ -125,8 +125,10 @@ class ConversionTest(ConversionCase):
         earlier = b"%PDF-1.4\n% the user's earlier PDF\n%%EOF\n"
         for name in ("bad.pdf", "empty.pdf", "none.pdf"):
             write_job(app, name, earlier)
-        # The user is told, nothing is opened or mailed, and an earlier file
-        # under that name stays byte for byte as it was.
+        # The user is told, nothing is opened or mailed, an earlier file
+        # under that name stays byte for byte as it was, and the dialog
+        # stays open with the job for another try (Exit is pressed after
+        # the message).
         cases = [
             ("malformed job", ("file", bad), app.file("bad.pdf"), "could not be created"),
             ("folder that does not exist", ("file", SAMPLE), app.file("missing", "x.pdf"),
@@ -145,8 +147,9 @@ class ConversionTest(ConversionCase):
         for label, stdin, output, reason in cases:
             with self.subTest(label):
                 report = app.run(stdin=stdin, texts=[(SAVE_AS, windows_path(output))],
-                                 clicks=[EMAIL_TO], finish="start",
+                                 clicks=[EMAIL_TO], finish="start", exit_after_box=True,
                                  env=[("ORV_FAKE_MAPI_RECORD", windows_path(record))])
+                self.assertEqual("1", report.get("exited_after_box"), report)
                 self.assertEqual("1", report.get("finished"))
                 self.assertEqual("0", report.get("exit_code"))
                 self.assertFalse(os.path.exists(record), "no mail after a failure")

@@ -141,9 +141,10 @@ class KeepingTest(AppTestCase):
         self.assertEqual([], os.listdir(app.file("tmp")), "the kept job and its copy are gone")
 
     def test_a_looping_job_in_the_preview_stops_on_escape_or_close(self):
-        looping = (b"%!PS\n1 0 0 setrgbcolor 72 72 300 300 rectfill flushpage\n"
+        # The first page shows; after Return the job runs on for ever.
+        looping = (b"%!PS\n1 0 0 setrgbcolor 72 72 300 300 rectfill showpage\n"
                    b"{ 1 1 add pop } loop\n")
-        for keys, name in (("E", "escape"), ("C", "close")):
+        for keys, name in (("Re", "escape"), ("Rc", "close")):
             with self.subTest(name):
                 app, _ = self.prepare("preview-loop-" + name, earlier=False, job=looping)
                 report = app.run(stdin=("pipe", app.file("job.ps")), steps=[f"preview:{keys}"],

@@ -159,7 +159,13 @@ template <class Condition>
     static const char kPrefix[] = "-sOutputFile=";
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], kPrefix, sizeof kPrefix - 1) != 0) continue;
-        if (FILE* output = std::fopen(argv[i] + sizeof kPrefix - 1, "wb")) {
+        // The engine reads "%%" in its output name as one '%'.
+        std::string path;
+        for (const char* c = argv[i] + sizeof kPrefix - 1; *c; ++c) {
+            path += *c;
+            if (c[0] == '%' && c[1] == '%') ++c;
+        }
+        if (FILE* output = std::fopen(path.c_str(), "wb")) {
             std::fputs("%PDF-1.4\n% written by the fake engine\n%%EOF\n", output);
             std::fflush(output);
             if (EnvInt("FAKE_GS_WRITE_OUTPUT") != 2) std::fclose(output);
