@@ -232,24 +232,8 @@ void CWexDlg::OnStartCreatePdf() {
         MessageBox(DescribeConformanceReport(savedPath, outcome.conformanceReport),
                    "ORV PDF Creator", MB_OK | MB_ICONWARNING);
     }
-    RunPostAction(savedPath);
+    RunPostAction(GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO), m_hWnd, savedPath);
     OnOK();
-}
-
-void CWexDlg::RunPostAction(const std::string& pdfPath) {
-    switch (GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO)) {
-    case IDC_OPEN:
-        OpenDocument(pdfPath);
-        break;
-    case IDC_OPEN_FOLDER:
-        OpenContainingFolder(pdfPath);
-        break;
-    case IDC_EMAIL_TO:
-        SendMailWithAttachment(m_hWnd, pdfPath, "Please see attachment for more infomation!");
-        break;
-    default:
-        break;
-    }
 }
 
 bool CWexDlg::SaveKeptPdf(const std::string& outputPath, const std::string& kept,

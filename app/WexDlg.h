@@ -23,7 +23,6 @@ private:
     void LoadStartupSettings();
     void SetUpPages();
     void OnStartCreatePdf();
-    void RunPostAction(const std::string& pdfPath);
     // The finished PDF at `kept` could not be saved as `outputPath`: the
     // user tries again, picks another name, or leaves it where it is kept.
     // True when it took a name in the end (`savedPath`).

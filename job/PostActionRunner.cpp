@@ -1,5 +1,7 @@
 #include "job/PostActionRunner.h"
 
+#include "res/resource.h"
+
 #include <mapi.h>
 #include <shellapi.h>
 
@@ -72,4 +74,21 @@ bool SendMailWithAttachment(HWND owner, const std::string& path, const std::stri
                                   MAPI_LOGON_UI | MAPI_DIALOG, 0);
     // A cancelled compose window and a failed logon count as done.
     return result == SUCCESS_SUCCESS || result == MAPI_USER_ABORT || result == MAPI_E_LOGIN_FAILURE;
+}
+
+bool RunPostAction(int actionId, HWND owner, const std::string& pdfPath) {
+    switch (actionId) {
+    case IDC_OPEN:
+        OpenDocument(pdfPath);
+        return true;
+    case IDC_OPEN_FOLDER:
+        OpenContainingFolder(pdfPath);
+        return true;
+    case IDC_EMAIL_TO:
+        if (!owner) return false;
+        SendMailWithAttachment(owner, pdfPath, "Please see attachment for more infomation!");
+        return true;
+    default:
+        return true;
+    }
 }

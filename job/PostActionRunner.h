@@ -20,6 +20,12 @@ void OpenContainingFolder(const std::string& path);
 // result of the call.
 bool SendMailWithAttachment(HWND owner, const std::string& path, const std::string& note);
 
+// Runs the "After creating:" action `actionId` (IDC_OPEN, IDC_OPEN_FOLDER,
+// IDC_EMAIL_TO; any other does nothing) on the PDF. The mail window needs
+// someone to send it: without an `owner` window (a run nobody watches)
+// "EMail to" is not started and false is returned, for the caller to say so.
+bool RunPostAction(int actionId, HWND owner, const std::string& pdfPath);
+
 // The shell call behind OpenDocument and OpenContainingFolder: ShellExecuteA
 // unless replaced, so that tests can see the exact values passed. Returns the
 // function in use before; a null replacement restores ShellExecuteA.

@@ -61,23 +61,13 @@ std::string ProposeName(const std::string& folder, const std::string& jobPath) {
     return name.empty() ? "out.pdf" : name + ".pdf";
 }
 
-void RunPostAction(const std::string& exeFolder, const std::string& pdfPath) {
+void RunStoredPostAction(const std::string& exeFolder, const std::string& pdfPath) {
     const int action = FindChoiceId(CSingleton::GetInstance().Ini().GetString("option", "post action"),
                                     PostActions, PostActionCount, IDC_OPEN);
-    switch (action) {
-    case IDC_OPEN:
-        OpenDocument(pdfPath);
-        break;
-    case IDC_OPEN_FOLDER:
-        OpenContainingFolder(pdfPath);
-        break;
-    case IDC_EMAIL_TO:
-        // The mail client's window would wait for a user an unattended run
-        // does not have, holding up the queue behind it.
+    // The mail client's window would wait for a user an unattended run does
+    // not have, holding up the queue behind it.
+    if (!RunPostAction(action, nullptr, pdfPath)) {
         AppendJobLog(exeFolder, pdfPath, "EMail to skipped: a silent run opens no mail window");
-        break;
-    default:
-        break;
     }
 }
 
@@ -159,7 +149,7 @@ int SilentJob::Convert() {
                  outcome.conformanceReport.empty()
                      ? "ok"
                      : "ok; PDF/A: " + OneLine(outcome.conformanceReport));
-    RunPostAction(m_exeFolder, m_target);
+    RunStoredPostAction(m_exeFolder, m_target);
     return kSilentSucceeded;
 }
 
