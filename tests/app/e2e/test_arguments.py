@@ -76,7 +76,8 @@ class ArgumentListTest(AppTestCase):
         output = windows_path(app.file("50% off")) + "\\a%d.pdf"
         self.expect_output_argument(arguments[6], output)
         self.assertIn("%% off", arguments[6])
-        self.assertEqual(output, report.get("save_as_at_box"), "the field keeps the name as typed")
+        # Only the engine's argument doubles '%': the PDF has the name typed.
+        self.assertTrue(os.path.isfile(app.file("50% off", "a%d.pdf")), os.listdir(app.file("50% off")))
 
     def test_document_information_mark_follows_the_job(self):
         job = (b"%!PS-Adobe-3.0\n%%Subject: (money) \\ matters\n%%Keywords: a, b\n"
