@@ -10,6 +10,7 @@
 #include "job/PdfTarget.h"
 #include "job/PdfaArguments.h"
 #include "job/UnsavedPdf.h"
+#include "engine/RuntimeDescriptors.h"
 #include "job/JobInput.h"
 #include "job/JobPreview.h"
 #include "job/OutputPath.h"
@@ -400,13 +401,13 @@ void CWexDlg::EndSessionDuringEngineRun() {
     const std::string workPath = m_activeTarget ? m_activeTarget->WorkPath() : std::string();
     const std::vector<std::string> ours = {workPath, GetCommandLineBuilder().GetTempFilePath(),
                                            GetJobSpool().Path()};
-    CloseEngineDescriptorsOf(ours);
+    CloseRuntimeDescriptorsOf(ours);
     if (!workPath.empty()) ::DeleteFileA(workPath.c_str());
     // The engine's own scratch files in the temporary folder, which it
     // deletes only when it closes them.
     char tempFolder[MAX_PATH + 1] = {};  // a longer folder is left alone
     const DWORD length = ::GetTempPathA(sizeof tempFolder, tempFolder);
-    if (length > 0 && length < sizeof tempFolder) DeleteEngineFilesIn(tempFolder);
+    if (length > 0 && length < sizeof tempFolder) DeleteRuntimeFilesIn(tempFolder);
     // exit() runs the destructors of the kept job and of the argument list,
     // which delete the other two.
     std::exit(0);

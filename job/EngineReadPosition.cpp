@@ -1,17 +1,8 @@
 #include "job/EngineReadPosition.h"
 
+#include "engine/RuntimeDescriptors.h"
+
 #include <io.h>
-
-namespace {
-
-// The runtime hands out the lowest free descriptor, and the engine opens the
-// job among its first files; descriptors past the runtime's first block of
-// 32 are not looked at, since asking for one it never allocated is an
-// invalid-parameter error on some runtimes.
-constexpr int kFirstFd = 3;
-constexpr int kLastFd = 31;
-
-}  // namespace
 
 CEngineReadPosition::CEngineReadPosition(const std::string& jobPath)
     : m_ownHandle(::CreateFileA(jobPath.c_str(), GENERIC_READ,
@@ -25,27 +16,15 @@ CEngineReadPosition::CEngineReadPosition(const std::string& jobPath)
                  m_identity.nFileSizeLow;
 }
 
-bool CEngineReadPosition::IsTheJob(HANDLE handle) const {
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
-    if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(handle, &info)) return false;
-    return info.dwVolumeSerialNumber == m_identity.dwVolumeSerialNumber &&
-           info.nFileIndexHigh == m_identity.nFileIndexHigh &&
-           info.nFileIndexLow == m_identity.nFileIndexLow;
-}
-
 bool CEngineReadPosition::FindEngineDescriptor() {
-    for (int fd = kFirstFd; fd <= kLastFd; ++fd) {
-        HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-        if (IsTheJob(handle)) {
-            m_engineFd = fd;
-            m_engineHandle = handle;
-            return true;
-        }
-    }
     m_engineFd = -1;
-    return false;
+    ForEachRuntimeDiskFile([this](int fd, HANDLE handle) {
+        if (!IsSameFile(handle, m_identity)) return true;
+        m_engineFd = fd;
+        m_engineHandle = handle;
+        return false;
+    });
+    return m_engineFd >= 0;
 }
 
 bool CEngineReadPosition::EnginePosition(unsigned long long& position) {

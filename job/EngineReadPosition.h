@@ -29,7 +29,6 @@ public:
 
 private:
     bool FindEngineDescriptor();
-    bool IsTheJob(HANDLE handle) const;
 
     fw::FileHandle m_ownHandle;
     BY_HANDLE_FILE_INFORMATION m_identity = {};
