@@ -21,6 +21,9 @@ fi
 out=$(mktemp) err=$(mktemp)
 "$loader" "$@" >"$out" 2>"$err"
 rc=$?
+if [ "$rc" -gt 128 ]; then
+  echo "wine-run: $1 ended by signal $((rc - 128))" >>"$err"
+fi
 cat "$out"
 cat "$err" >&2
 rm -f "$out" "$err"

@@ -111,6 +111,16 @@ struct Options {
     std::exit(2);
 }
 
+// A fault of the driver itself says so (the test runs Wine with its debug
+// channels off, so nothing else would), and ends with its own status.
+LONG WINAPI ReportDriverFault(EXCEPTION_POINTERS* fault) {
+    std::fprintf(stderr, "app_driver: fault %08lx at %p\n",
+                 static_cast<unsigned long>(fault->ExceptionRecord->ExceptionCode),
+                 fault->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    ::ExitProcess(3);
+}
+
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -329,6 +339,7 @@ void FeedPipe(HANDLE writeEnd, std::string path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::SetUnhandledExceptionFilter(ReportDriverFault);
     Options options = ParseOptions(argc, argv);
     Report report(options.reportPath);
 

@@ -114,7 +114,12 @@ class AppFolder:
         # Output through files: Wine's background processes may outlive the
         # driver and would hold pipes open.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            driver = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            # Wine's own errors and unhandled faults reach the message of a
+            # failed run; the other channels stay off.
+            driver_env = dict(os.environ)
+            driver_env["WINEDEBUG"] = "-all,err+seh,err+module,err+process"
+            driver = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                      env=driver_env)
             for name in waits:
                 self.wait_for_report_line(report, ".wait=" + windows_path(self.file(name + ".done")),
                                           driver, timeout)
@@ -124,7 +129,13 @@ class AppFolder:
             returncode = driver.wait(timeout=timeout + 120)
             err.seek(0)
             if returncode != 0:
-                raise AssertionError("driver failed: " + err.read().decode(errors="replace"))
+                so_far = ""
+                if os.path.exists(report):
+                    with open(report, "rb") as f:
+                        so_far = f.read().decode("latin-1")
+                raise AssertionError(f"driver failed with status {returncode}: "
+                                     + err.read().decode(errors="replace")
+                                     + "\nits report so far:\n" + so_far)
         result = {"messageboxs": [], "windows": [], "progress_samples": []}
         with open(report, "rb") as f:
             for line in f.read().decode("latin-1").splitlines():
