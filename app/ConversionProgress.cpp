@@ -111,7 +111,7 @@ bool CConversionProgress::IsBlockedInput(const MSG& message) const {
 
 void CConversionProgress::PumpMessages() {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // Left for the dialog's own loop; the conversion gives up.
             ::PostQuitMessage(static_cast<int>(message.wParam));
@@ -119,8 +119,8 @@ void CConversionProgress::PumpMessages() {
             return;
         }
         if (IsBlockedInput(message)) continue;
-        if (m_window && ::IsDialogMessageA(m_window->m_hWnd, &message)) continue;
+        if (m_window && ::IsDialogMessageW(m_window->m_hWnd, &message)) continue;
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }

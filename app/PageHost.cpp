@@ -58,7 +58,7 @@ bool CPageHost::ShowPage(int index) {
     if (left && shown) {
         HWND first = ::GetNextDlgTabItem(shown, nullptr, FALSE);
         if (!first) first = ::GetWindow(shown, GW_CHILD);
-        if (first) ::SendMessageA(::GetParent(shown), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+        if (first) ::SendMessageW(::GetParent(shown), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
         // The check refused (after its note) and put the focus back on its
         // page: hiding that page would leave the focus on a hidden field.
         HWND now = ::GetFocus();

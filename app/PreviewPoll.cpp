@@ -46,7 +46,7 @@ bool CPreviewPoll::StopWanted() {
 
 void CPreviewPoll::PumpMessages() {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // Left for the dialog's own loop; the preview ends.
             ::PostQuitMessage(static_cast<int>(message.wParam));
@@ -54,6 +54,6 @@ void CPreviewPoll::PumpMessages() {
             return;
         }
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }

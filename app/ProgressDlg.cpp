@@ -8,7 +8,7 @@ CProgressDlg::CProgressDlg() : fw::CDialog(IDD_PROGRESS) {}
 
 BOOL CProgressDlg::OnInitDialog() {
     fw::CDialog::OnInitDialog();
-    ::SendDlgItemMessageA(m_hWnd, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, 1000);
+    ::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, 1000);
     CentreOverOwner();
     return TRUE;
 }
@@ -17,7 +17,7 @@ void CProgressDlg::CentreOverOwner() {
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
     RECT area;
     if (!owner || !::GetWindowRect(owner, &area)) {
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     }
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
@@ -43,7 +43,7 @@ void CProgressDlg::ShowFigures(const ProgressFigures& figures) {
     }
     const int permille = ProgressPermille(figures);
     if (permille != m_shownPermille) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(permille), 0);
+        ::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(permille), 0);
         m_shownPermille = permille;
     }
 }

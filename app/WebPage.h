@@ -4,9 +4,9 @@
 
 #include <string>
 
-// The help page's full path: the executable's folder and ORV_HELP_PAGE.
-// Where the executable's path does not fit MAX_PATH, the bare name (which
-// the shell then looks for in the folder "C:\", and does not find).
+// The help page's full path (UTF-8): the executable's folder and
+// ORV_HELP_PAGE. Where the executable's path cannot be had, the bare name
+// (which the shell then looks for in the folder "C:\", and does not find).
 std::string HelpPagePath();
 
 // The shell's "open" on the help page, owned by the active window, from the

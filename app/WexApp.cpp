@@ -19,7 +19,7 @@ BOOL CWexApp::InitInstance() {
 
     SetRegistryKey("Local AppWizard-Generated Applications");
 
-    if (HasSilentSwitch(fw::SplitCommandLine(::GetCommandLineA()))) {
+    if (HasSilentSwitch(fw::ProgramArguments())) {
         // A printer queue has nobody to click a box away: every failure
         // ends as a status instead.
         fw::RunUnattended(kSilentFailed, kSilentTerminateLine);

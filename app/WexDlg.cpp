@@ -54,7 +54,7 @@ const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
 
 CWexDlg::CWexDlg()
     : fw::CDialog(IDD_ORVPDF_DIALOG),
-      m_hIcon(::LoadIconA(fw::ResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+      m_hIcon(::LoadIconW(fw::ResourceInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
 CWexDlg::~CWexDlg() = default;
 
@@ -97,18 +97,18 @@ BOOL CWexDlg::OnInitDialog() {
     if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
         // "Preview" goes just before the About item, which stays the last;
         // its mnemonic lets a keyboard user reach it with Alt+Space, P.
-        ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-        ::AppendMenuA(systemMenu, MF_STRING, IDM_PREVIEW, "&Preview");
-        char about[256] = {};  // a longer string resource is cut to fit
-        if (::LoadStringA(fw::ResourceInstance(), IDS_ABOUTBOX, about, sizeof about) > 0) {
-            ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
+        ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuW(systemMenu, MF_STRING, IDM_PREVIEW, L"&Preview");
+        wchar_t about[256] = {};  // a longer string resource is cut to fit
+        if (::LoadStringW(fw::ResourceInstance(), IDS_ABOUTBOX, about, 256) > 0) {
+            ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
         }
     }
 
     LoadStartupSettings();
 
-    ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
     SetUpPages();
 
@@ -116,7 +116,7 @@ BOOL CWexDlg::OnInitDialog() {
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
     RECT work;
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int x = work.left + ((work.right - work.left) - (window.right - window.left)) / 2;
     int y = work.top + ((work.bottom - work.top) - (window.bottom - window.top)) / 2;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -297,9 +297,7 @@ void CWexDlg::OnBrowse() {
         CUserManip::ImpersonateProcessUser();
         CRegStore store;
         const std::string folder = ReadDefaultDir(store, m_exeFolder);
-        const std::string name =
-            SaveAsDialogName(GetOutputNameFromCommandLine(),
-                             [](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
+        const std::string name = SaveAsDialogName(GetOutputNameFromCommandLine());
 
         fw::CFileDialog saveAs(false, "pdf", name, OFN_HIDEREADONLY,
                                "PDF Files (*.pdf)|*.pdf| All Files (*.*)|*.*||", this);
@@ -312,7 +310,7 @@ void CWexDlg::OnBrowse() {
         WriteDefaultDir(store, path);
         UpdateData(true);
 
-        if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+        if (::GetFileAttributesW(fw::Widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) return;
         // "Yes" deletes nothing: the conversion writes over the file only
         // when it succeeds, so "Exit" or a failed run keeps the old file.
         if (MessageBox("The file specified exists, would you like to overwrite it?", "File Exists",
@@ -364,8 +362,8 @@ void CWexDlg::OnPreview() {
         }
         ~Disabled() {
             MSG discarded;
-            while (::PeekMessageA(&discarded, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
-                   ::PeekMessageA(&discarded, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            while (::PeekMessageW(&discarded, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+                   ::PeekMessageW(&discarded, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
             }
             ::EnableWindow(dialog, TRUE);
             ::SetForegroundWindow(dialog);
@@ -402,12 +400,14 @@ void CWexDlg::EndSessionDuringEngineRun() {
     const std::vector<std::string> ours = {workPath, GetCommandLineBuilder().GetTempFilePath(),
                                            GetJobSpool().Path()};
     CloseRuntimeDescriptorsOf(ours);
-    if (!workPath.empty()) ::DeleteFileA(workPath.c_str());
+    if (!workPath.empty()) ::DeleteFileW(fw::Widen(workPath).c_str());
     // The engine's own scratch files in the temporary folder, which it
     // deletes only when it closes them.
-    char tempFolder[MAX_PATH + 1] = {};  // a longer folder is left alone
-    const DWORD length = ::GetTempPathA(sizeof tempFolder, tempFolder);
-    if (length > 0 && length < sizeof tempFolder) DeleteRuntimeFilesIn(tempFolder);
+    wchar_t tempFolder[MAX_PATH + 1] = {};  // a longer folder is left alone
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, tempFolder);
+    if (length > 0 && length <= MAX_PATH) {
+        DeleteRuntimeFilesIn(fw::Narrow(std::wstring(tempFolder, length)));
+    }
     // exit() runs the destructors of the kept job and of the argument list,
     // which delete the other two.
     std::exit(0);
@@ -417,7 +417,7 @@ bool CWexDlg::OnPaint(WPARAM, LPARAM, LRESULT& result) {
     if (!::IsIconic(m_hWnd)) return false;
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
-    ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;

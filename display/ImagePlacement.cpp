@@ -2,6 +2,7 @@
 
 #include "display/ImageView.h"
 #include "framework/Handles.h"
+#include "framework/Text.h"
 
 #include <windows.h>
 
@@ -59,14 +60,17 @@ int WritePlacementValue(const char* text, const char* name) {
 }
 
 std::string ReadImageTitle() {
-    char path[kPathCapacity];
-    DWORD length = ::GetModuleFileNameA(nullptr, path, kPathCapacity);
+    wchar_t path[kPathCapacity];
+    DWORD length = ::GetModuleFileNameW(nullptr, path, kPathCapacity);
     // A path that filled the buffer may be cut; the default title stands.
     if (length == 0 || length >= kPathCapacity) return kDefaultTitle;
-    const std::string iniPath = TitleFilePath(std::string(path, length));
+    const std::string iniPath = TitleFilePath(fw::Narrow(std::wstring(path, length)));
     if (iniPath.empty()) return kDefaultTitle;
-    char title[kTitleSize];
-    ::GetPrivateProfileStringA("Window", "Title", kDefaultTitle, title, kTitleSize,
-                               iniPath.c_str());
-    return title;
+    // A longer title is cut to kTitleSize - 1 UTF-16 units by the call.
+    wchar_t title[kTitleSize];
+    ::GetPrivateProfileStringW(L"Window", L"Title", fw::Widen(kDefaultTitle).c_str(), title,
+                               kTitleSize, fw::Widen(iniPath).c_str());
+    // The image window is an ANSI window: it shows the title as the code
+    // page can.
+    return fw::Utf8ToAnsiBestFit(fw::Narrow(title));
 }

@@ -1,5 +1,7 @@
 #include "display/ImageWindowProc.h"
 
+#include "framework/Text.h"
+
 #include "engine/EngineInputFeed.h"
 #include "display/ImageConsole.h"
 #include "display/ImageHandlers.h"
@@ -179,11 +181,12 @@ void OnSysCommand(ImageWindow& image, HWND window, UINT id) {
 }
 
 void OnDropFiles(HWND window, HDROP drop) {
-    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        char name[kDropNameSize] = {};
-        ::DragQueryFileA(drop, i, name, kDropNameSize);
-        for (char ch : DroppedFileCommand(name)) {
+        wchar_t name[kDropNameSize] = {};
+        ::DragQueryFileW(drop, i, name, kDropNameSize);
+        // The engine takes file names in UTF-8, whatever the code page.
+        for (char ch : DroppedFileCommand(fw::Narrow(name).c_str())) {
             ::SendMessageA(window, WM_CHAR, static_cast<unsigned char>(ch), 1);
         }
     }

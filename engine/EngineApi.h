@@ -39,4 +39,8 @@ using GsapiInitWithArgsProc = int(WINAPI*)(void* instance, int argc, char** argv
 using GsapiRunStringProc = int(WINAPI*)(void* instance, const char* text, int userErrors,
                                         int* exitCode);
 using GsapiExitProc = int(WINAPI*)(void* instance);
+// Arguments in UTF-8 (kEngineArgumentsUtf8) rather than the ANSI code page,
+// so that names in any script reach the engine.
+using GsapiSetArgEncodingProc = int(WINAPI*)(void* instance, int encoding);
+constexpr int kEngineArgumentsUtf8 = 1;
 using GsapiSetVisualTracerProc = void(WINAPI*)(void* tracer);

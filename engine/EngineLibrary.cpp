@@ -24,18 +24,20 @@ Proc FindExport(HMODULE module, const char* name) {
 // filled the whole buffer may have been cut, and a folder too long to take
 // the file name after it is not tried.
 std::string PathBesideExecutable(DWORD& lastError) {
-    char path[kPathCapacity];
-    const DWORD length = ::GetModuleFileNameA(::GetModuleHandleA(nullptr), path, kPathCapacity);
+    wchar_t path[kPathCapacity];
+    const DWORD length = ::GetModuleFileNameW(::GetModuleHandleW(nullptr), path, kPathCapacity);
     if (length == 0 || length >= kPathCapacity) {
         lastError = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         return std::string();
     }
-    const size_t slash = fw::FindLastBackslash(std::string(path, length));
-    if (slash == std::string::npos || slash + 1 + sizeof kLibraryFileName > kPathCapacity) {
+    const std::string module = fw::Narrow(std::wstring(path, length));
+    const size_t slash = fw::FindLastBackslash(module);
+    if (slash == std::string::npos ||
+        fw::Utf16Length(module.substr(0, slash + 1)) + sizeof kLibraryFileName > kPathCapacity) {
         lastError = ERROR_FILENAME_EXCED_RANGE;
         return std::string();
     }
-    return std::string(path, slash + 1) + kLibraryFileName;
+    return module.substr(0, slash + 1) + kLibraryFileName;
 }
 
 int Refuse(EngineLibrary& library) {
@@ -71,7 +73,8 @@ int LoadEngineLibraryFile(EngineLibrary& library, const char* path, char* messag
     // A full path, and the library's own folder first for anything it loads
     // in turn. Handle values below 32 are failure codes from the 16-bit era
     // and are never taken for a module.
-    HMODULE module = ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE module =
+        ::LoadLibraryExW(fw::Widen(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD lastError = ::GetLastError();
     if (reinterpret_cast<std::uintptr_t>(module) < 32) {
         std::snprintf(message, kEngineMessageSize, "Can't load DLL, LoadLibrary error code %ld",
@@ -104,7 +107,8 @@ int LoadEngineLibraryFile(EngineLibrary& library, const char* path, char* messag
         Resolve(library, library.init_with_args, "gsapi_init_with_args", message) &&
         Resolve(library, library.run_string, "gsapi_run_string", message) &&
         Resolve(library, library.exit, "gsapi_exit", message) &&
-        Resolve(library, library.set_visual_tracer, "gsapi_set_visual_tracer", message);
+        Resolve(library, library.set_visual_tracer, "gsapi_set_visual_tracer", message) &&
+        Resolve(library, library.set_arg_encoding, "gsapi_set_arg_encoding", message);
     return complete ? 0 : Refuse(library);
 }
 
@@ -116,6 +120,7 @@ void UnloadEngineLibrary(EngineLibrary& library) {
     library.set_poll = nullptr;
     library.set_display_callback = nullptr;
     library.init_with_args = nullptr;
+    library.set_arg_encoding = nullptr;
     library.run_string = nullptr;
     library.exit = nullptr;
     library.set_visual_tracer = nullptr;

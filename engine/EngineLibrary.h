@@ -25,6 +25,7 @@ struct EngineLibrary {
     GsapiRunStringProc run_string = nullptr;
     GsapiExitProc exit = nullptr;
     GsapiSetVisualTracerProc set_visual_tracer = nullptr;
+    GsapiSetArgEncodingProc set_arg_encoding = nullptr;
 };
 
 // Loads the library unless `library` already holds it, from the folder of

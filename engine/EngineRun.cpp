@@ -71,6 +71,12 @@ int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler, EngineDispl
         ReportHostError("Can't create Ghostscript instance\n");
         return 1;
     }
+    if (engine.set_arg_encoding(state.instance, kEngineArgumentsUtf8) != 0) {
+        ReportHostError("Can't set the Ghostscript argument encoding\n");
+        engine.delete_instance(state.instance);
+        state.instance = nullptr;
+        return 1;
+    }
 
     const bool withDisplay = display == EngineDisplay::On;
     if (withDisplay) StartGuiThread();

@@ -1,5 +1,6 @@
 #include "engine/RuntimeDescriptors.h"
 
+#include "framework/Text.h"
 #include "framework/Handles.h"
 
 #include <io.h>
@@ -32,7 +33,7 @@ int CloseRuntimeDescriptorsOf(const std::vector<std::string>& paths) {
     std::vector<BY_HANDLE_FILE_INFORMATION> identities;
     for (const std::string& path : paths) {
         if (path.empty()) continue;
-        fw::FileHandle file(::CreateFileA(path.c_str(), 0,
+        fw::FileHandle file(::CreateFileW(fw::Widen(path).c_str(), 0,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, 0, nullptr));
         BY_HANDLE_FILE_INFORMATION info;
@@ -52,27 +53,27 @@ int CloseRuntimeDescriptorsOf(const std::vector<std::string>& paths) {
 
 int DeleteRuntimeFilesIn(const std::string& folder) {
     // Both sides in their long form, compared without case; a path that
-    // does not fit MAX_PATH is left alone.
-    char longFolder[MAX_PATH] = {};
-    const DWORD folderLength = ::GetLongPathNameA(folder.c_str(), longFolder, MAX_PATH);
+    // does not fit MAX_PATH UTF-16 units is left alone.
+    wchar_t longFolder[MAX_PATH] = {};
+    const DWORD folderLength = ::GetLongPathNameW(fw::Widen(folder).c_str(), longFolder, MAX_PATH);
     if (folderLength == 0 || folderLength >= MAX_PATH) return 0;
-    std::string prefix = longFolder;
-    if (prefix.back() != '\\') prefix += '\\';
+    std::wstring prefix = longFolder;
+    if (prefix.back() != L'\\') prefix += L'\\';
     int deleted = 0;
     ForEachRuntimeDiskFile([&](int fd, HANDLE handle) {
-        char path[MAX_PATH] = {};
-        const DWORD length = ::GetFinalPathNameByHandleA(handle, path, MAX_PATH, 0);
+        wchar_t path[MAX_PATH] = {};
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, path, MAX_PATH, 0);
         if (length == 0 || length >= MAX_PATH) return true;
-        std::string name = path;
-        if (name.compare(0, 4, "\\\\?\\") == 0) name.erase(0, 4);
+        std::wstring name = path;
+        if (name.compare(0, 4, L"\\\\?\\") == 0) name.erase(0, 4);
         if (name.size() <= prefix.size() ||
-            ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(),
+            ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(),
                              static_cast<int>(prefix.size()), prefix.c_str(),
                              static_cast<int>(prefix.size())) != CSTR_EQUAL) {
             return true;
         }
         _close(fd);
-        if (::DeleteFileA(name.c_str())) ++deleted;
+        if (::DeleteFileW(name.c_str())) ++deleted;
         return true;
     });
     return deleted;

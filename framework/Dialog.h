@@ -3,6 +3,9 @@
 // window at WM_INITDIALOG; every later message reaches the virtual OnMessage,
 // which derived classes answer with their message table. No exception ever
 // unwinds into the system: the callback boundary catches and reports it.
+// Dialogs are Unicode windows: their controls take and give any text, and
+// every message loop that serves them is one of the wide (W) functions, so
+// typed characters reach them whole.
 #pragma once
 
 #include "framework/Wnd.h"

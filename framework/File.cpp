@@ -1,5 +1,7 @@
 #include "framework/File.h"
 
+#include "framework/Text.h"
+
 namespace fw {
 
 namespace {
@@ -10,15 +12,15 @@ std::string DescribeFileError(const std::string& path, DWORD error, const char* 
     text += " '";
     text += path;
     text += "'.";
-    char* system = nullptr;
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, error, 0, reinterpret_cast<LPSTR>(&system), 0, nullptr);
+    wchar_t* system = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&system), 0, nullptr);
+    const LocalMemory owner(system);
     if (length > 0 && system) {
         text += "\n";
-        text.append(system, length);
+        text += Narrow(std::wstring(system, length));
     }
-    if (system) ::LocalFree(system);
     return text;
 }
 
@@ -32,8 +34,8 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     const bool write = (flags & modeWrite) != 0;
     const DWORD access = write ? GENERIC_WRITE : GENERIC_READ;
     const DWORD disposition = (flags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
-    HANDLE handle = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(Widen(path).c_str(), access, FILE_SHARE_READ, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     m_handle.Reset(handle);
     m_path = path;

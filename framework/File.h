@@ -1,4 +1,6 @@
 // CFile: a binary file on a Win32 handle, byte for byte, no text translation.
+// Paths are UTF-8 and opened through the wide functions, so a name in any
+// script is found; a failure's description is UTF-8 too.
 // Open reports failure as false; Read and Write throw CFileException, which
 // the window callback boundary reports to the user (see ErrorReport.h).
 #pragma once

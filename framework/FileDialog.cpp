@@ -1,8 +1,11 @@
 #include "framework/FileDialog.h"
 
+#include "framework/Text.h"
+
 #include <commdlg.h>
 
-#include <cstring>
+#include <cwchar>
+#include <vector>
 
 namespace fw {
 
@@ -25,23 +28,37 @@ CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExtension,
       m_parent(parent) {}
 
 INT_PTR CFileDialog::DoModal() {
-    char path[MAX_PATH] = {};
-    if (m_fileName.size() < sizeof path) std::memcpy(path, m_fileName.c_str(), m_fileName.size());
+    // Room for the longest path the system takes and its terminator, so no
+    // name the user can choose is refused for want of space. Should the
+    // dialog still find it too small, it says so (FNERR_BUFFERTOOSMALL)
+    // and returns FALSE without a name, which ends as a cancel: a path is
+    // never cut.
+    std::vector<wchar_t> path(kMaxPathUnits + 1, L'\0');
+    const std::wstring proposed = Widen(m_fileName);
+    if (proposed.size() <= kMaxPathUnits) proposed.copy(path.data(), proposed.size());
 
-    OPENFILENAMEA dialog = {};
+    // The filter's NULs are converted with it; the string's own terminator
+    // ends the list with the second NUL the system looks for.
+    const std::wstring filter = Widen(m_filter);
+    const std::wstring initialFolder = Widen(m_initialFolder);
+    const std::wstring defaultExtension = Widen(m_defaultExtension);
+
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = m_parent ? m_parent->m_hWnd : nullptr;
-    dialog.lpstrFilter = m_filter.empty() ? nullptr : m_filter.c_str();
+    dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
     dialog.nFilterIndex = 1;
-    dialog.lpstrFile = path;
-    dialog.nMaxFile = sizeof path;
-    dialog.lpstrInitialDir = m_initialFolder.empty() ? nullptr : m_initialFolder.c_str();
-    dialog.lpstrDefExt = m_defaultExtension.empty() ? nullptr : m_defaultExtension.c_str();
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    dialog.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     dialog.Flags = OFN_EXPLORER | m_flags;
 
-    BOOL chosen = m_open ? ::GetOpenFileNameA(&dialog) : ::GetSaveFileNameA(&dialog);
+    const BOOL chosen = m_open ? ::GetOpenFileNameW(&dialog) : ::GetSaveFileNameW(&dialog);
     if (!chosen) return IDCANCEL;
-    m_pathName = path;
+    // The dialog ends the name with a NUL; the search for it never goes
+    // past the buffer.
+    m_pathName = Narrow(std::wstring(path.data(), ::wcsnlen(path.data(), path.size())));
     return IDOK;
 }
 

@@ -1,5 +1,7 @@
 // CFileDialog: the system's Open or Save As dialog (explorer style), run
-// modally. The filter is written as "Name|pattern|Name|pattern||".
+// modally. The filter is written as "Name|pattern|Name|pattern||". Names,
+// folders and the filter are UTF-8; the dialog itself is the wide one, so a
+// name in any script goes in and comes back as it was.
 #pragma once
 
 #include "framework/Wnd.h"
@@ -10,8 +12,9 @@ namespace fw {
 
 class CFileDialog {
 public:
-    // `flags` are OFN_ flags added to OFN_EXPLORER. A file name of MAX_PATH
-    // bytes or more is not proposed: the name field then starts empty.
+    // `flags` are OFN_ flags added to OFN_EXPLORER. A file name longer than
+    // the system's longest path (kMaxPathUnits UTF-16 units) is not
+    // proposed: the name field then starts empty.
     CFileDialog(bool openFileDialog, const char* defaultExtension, const std::string& fileName,
                 DWORD flags, const char* filter, CWnd* parent);
 
@@ -22,8 +25,13 @@ public:
     void SetInitialFolder(const std::string& folder) { m_initialFolder = folder; }
 
     // IDOK when the user chose a file, IDCANCEL otherwise (also when the
-    // chosen path would not fit MAX_PATH bytes).
+    // dialog could not return the chosen path whole, which no path within
+    // the system's limit causes).
     INT_PTR DoModal();
+
+    // The longest path the system's wide functions take, in UTF-16 units
+    // without the terminator: the room the dialog gets for the name.
+    static constexpr size_t kMaxPathUnits = 32767;
 
     // The full path chosen; empty before DoModal returned IDOK.
     std::string GetPathName() const { return m_pathName; }

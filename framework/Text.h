@@ -1,5 +1,7 @@
-// ANSI text helpers. Text is held in the system's ANSI code page; UTF-16 is
-// used only where a platform call demands it.
+// Text helpers. Text inside the program is UTF-8 in std::string; the
+// system's wide (UTF-16) functions take it through Widen and give it back
+// through Narrow. The ANSI code page appears only where outside data or an
+// older file is in it (AnsiToUtf8, Utf8ToAnsiExact).
 #pragma once
 
 #include <string>
@@ -7,24 +9,58 @@
 
 namespace fw {
 
-// Converts ANSI text (CP_ACP) to UTF-16.
-std::wstring AnsiToWide(const std::string& text);
+// UTF-8 to UTF-16. Bytes that are not UTF-8 become U+FFFD.
+std::wstring Widen(const std::string& utf8);
+
+// UTF-16 to UTF-8; a surrogate pair becomes one four-byte sequence, a lone
+// surrogate U+FFFD.
+std::string Narrow(const std::wstring& wide);
+std::string Narrow(const wchar_t* wide);
+
+// Text in the system's ANSI code page (CP_ACP) to UTF-8 and UTF-16.
+std::string AnsiToUtf8(const std::string& ansi);
+std::wstring AnsiToWide(const std::string& ansi);
+
+// UTF-8 to the ANSI code page, only when every character has its own form
+// there (no '?' and no best-fit look-alike); false otherwise.
+bool Utf8ToAnsiExact(const std::string& utf8, std::string& ansi);
+
+// UTF-8 to the ANSI code page as programs that know only that code page
+// make it: look-alikes where the code page has them (best fit), '?' for
+// the rest. For recognising such a text, never for storing one.
+std::string Utf8ToAnsiBestFit(const std::string& utf8);
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing beyond U+10FFFF).
+bool IsUtf8(const std::string& bytes);
+
+// UTF-8 to the ANSI code page as programs that know only that code page
+// make it: look-alikes where the code page has them (best fit), '?' for
+// the rest. For recognising such a text, never for storing one.
+std::string Utf8ToAnsiBestFit(const std::string& utf8);
+
+// True when `bytes` is well-formed UTF-8 holding at least one multi-byte
+// sequence: text in a single-byte or double-byte code page almost never is.
+bool IsMultibyteUtf8(const std::string& bytes);
 
 // Converts UTF-16 text to ANSI (CP_ACP). Returns false when the ANSI form,
 // with its terminator, needs more than `capacity` bytes; `out` is then left
 // empty and nothing past `capacity` bytes is ever written or read.
 bool WideToAnsiLimited(const std::wstring& text, size_t capacity, std::string& out);
 
-// Splits text by the Windows command-line rules (CommandLineToArgvW): the
+// Splits a command line by the Windows rules (CommandLineToArgvW): the
 // first token follows the rules for a program path, later tokens are
 // separated by blanks or tabs, double quotes group and are removed,
-// backslashes escape a following quote. Each token is converted back to ANSI
-// through a 260-byte buffer; a token whose ANSI form does not fit is skipped
-// (left out of the result), never cut.
+// backslashes escape a following quote. Tokens come back in UTF-8. The
+// string overload takes the line in UTF-8.
+std::vector<std::string> SplitCommandLine(const std::wstring& text);
 std::vector<std::string> SplitCommandLine(const std::string& text);
 
-// Position of the last backslash of `text`, or npos. Multibyte-aware: a trail
-// byte of a double-byte character is never taken for a backslash.
+// The program's own command line (GetCommandLineW), split as above.
+std::vector<std::string> ProgramArguments();
+
+// Position of the last backslash of `text`, or npos. In UTF-8 no byte of
+// a multi-byte character can be taken for a backslash.
 size_t FindLastBackslash(const std::string& text);
 
 // `text` up to, not including, its last backslash; empty when it has none.
@@ -35,8 +71,15 @@ std::string FileNameOf(const std::string& text);
 
 bool EndsWith(const std::string& text, const std::string& suffix);
 
-// Copies at most `maxBytes` bytes of `text`, never splitting a double-byte
-// character: a lead byte whose trail byte would not fit is left out.
-std::string CopyMultibytePrefix(const std::string& text, size_t maxBytes);
+// The number of characters (code points) of UTF-8 text.
+size_t CharacterCount(const std::string& utf8);
+
+// The number of UTF-16 units of UTF-8 text: what the system's path limits
+// count.
+size_t Utf16Length(const std::string& utf8);
+
+// The first `maxCharacters` characters of UTF-8 text; a character is never
+// split (all its bytes or none).
+std::string Utf8Prefix(const std::string& utf8, size_t maxCharacters);
 
 }  // namespace fw

@@ -41,8 +41,8 @@ using SetAbortBehavior = unsigned int(__cdecl*)(unsigned int flags, unsigned int
 // msvcrt.dll, which this build links, need not export _set_abort_behavior;
 // it is asked for at run time, and left alone where it is missing.
 void QuietAbort() {
-    for (const char* runtime : {"ucrtbase.dll", "msvcrt.dll"}) {
-        const HMODULE module = ::GetModuleHandleA(runtime);
+    for (const wchar_t* runtime : {L"ucrtbase.dll", L"msvcrt.dll"}) {
+        const HMODULE module = ::GetModuleHandleW(runtime);
         if (!module) continue;
         const auto set = reinterpret_cast<SetAbortBehavior>(
             reinterpret_cast<void*>(::GetProcAddress(module, "_set_abort_behavior")));

@@ -19,7 +19,8 @@ public:
     virtual BOOL InitInstance() { return FALSE; }
     // The process's exit status when InitInstance returned FALSE.
     virtual int ExitInstance() { return 0; }
-    // Message loop for applications whose InitInstance returns TRUE.
+    // Message loop for applications whose InitInstance returns TRUE; wide,
+    // as the dialogs are Unicode windows.
     virtual int Run();
 
     // Names the registry key under which framework-kept settings would live.

@@ -1,5 +1,6 @@
 // CWnd: a thin, non-owning view of a window handle with the control helpers
-// the dialogs use. Text is ANSI.
+// the dialogs use. Texts are UTF-8; they go to and come from the window
+// through the wide (W) functions, so any script survives the trip.
 #pragma once
 
 #include <windows.h>
@@ -23,11 +24,9 @@ public:
 
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
     std::string GetWindowText() const;
-    void SetWindowText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
+    void SetWindowText(const std::string& text) const;
     std::string GetDlgItemText(int id) const;
-    void SetDlgItemText(int id, const std::string& text) const {
-        ::SetDlgItemTextA(m_hWnd, id, text.c_str());
-    }
+    void SetDlgItemText(int id, const std::string& text) const;
 
     void CheckRadioButton(int firstId, int lastId, int checkId) const {
         ::CheckRadioButton(m_hWnd, firstId, lastId, checkId);
@@ -38,17 +37,18 @@ public:
         return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED;
     }
     void CheckDlgButton(int id, bool checked) const {
-        ::SendDlgItemMessageA(m_hWnd, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        ::SendDlgItemMessageW(m_hWnd, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 
-    int MessageBox(const std::string& text, const std::string& caption, UINT type) const {
-        return ::MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), type);
-    }
+    int MessageBox(const std::string& text, const std::string& caption, UINT type) const;
 
     HWND m_hWnd = nullptr;
 };
 
-// The text of any window, read whole whatever its length.
+// The text of any window, read whole whatever its length, in UTF-8.
 std::string ReadWindowText(HWND hwnd);
+
+// Sets the text of any window from UTF-8; false when the window refused it.
+bool WriteWindowText(HWND hwnd, const std::string& text);
 
 }  // namespace fw

@@ -1,5 +1,7 @@
 #include "job/ConversionJob.h"
 
+#include "framework/Text.h"
+
 #include "job/CommandLineBuilder.h"
 #include "job/DocInfoMark.h"
 #include "job/DscHeader.h"
@@ -56,7 +58,7 @@ void EncryptFinishedPdf(CPdfTarget& target, EngineOutcome& outcome) {
     if (!UsesAes256(read)) return;
     std::string error;
     if (EncryptPdfAes256(target.WorkPath(), StoredAes256Protection(read), error)) return;
-    ::DeleteFileA(target.WorkPath().c_str());
+    ::DeleteFileW(fw::Widen(target.WorkPath()).c_str());
     outcome.pdfFinished = false;
     outcome.errorText += error;
 }
@@ -76,11 +78,14 @@ std::string StoredSwitchArgument(const std::string& key, const std::string& valu
     const bool ascii = std::all_of(value.begin(), value.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!isPassword || ascii) return key + "=" + value;
-    // The engine would turn the ANSI bytes of a -s value into UTF-8, which no
-    // reader sends for such a password; a -d value is read as a PostScript
-    // token, so a string literal in ASCII gives the engine the bytes as they
-    // are.
-    return "-d" + key.substr(2) + "=(" + EscapePostScriptString(value) + ")";
+    // RC4 passwords are bytes: readers send a typed password in the
+    // system's code page (for Latin letters the same bytes as the PDF's own
+    // encoding); one that does not fit it goes as its UTF-8 bytes, which is
+    // what readers try next. A -d value is read as a PostScript token, so a
+    // string literal in ASCII gives the engine the bytes as they are.
+    std::string bytes;
+    if (!fw::Utf8ToAnsiExact(value, bytes)) bytes = value;
+    return "-d" + key.substr(2) + "=(" + EscapePostScriptString(bytes) + ")";
 }
 
 std::vector<std::string> StoredSwitchArguments(const SettingReader& read) {
@@ -122,7 +127,7 @@ bool SpoolJobInput(unsigned long long* spooledBytes) {
     // makes its own from the kept job.
     CCommandLineBuilder& builder = GetCommandLineBuilder();
     const std::string earlierCopy = builder.GetTempFilePath();
-    if (!earlierCopy.empty() && earlierCopy != spool.Path()) ::DeleteFileA(earlierCopy.c_str());
+    if (!earlierCopy.empty() && earlierCopy != spool.Path()) ::DeleteFileW(fw::Widen(earlierCopy).c_str());
     builder.SetTempFilePath(spool.Path());
     if (spooledBytes) *spooledBytes = spool.Size();
     return true;
@@ -176,13 +181,13 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
     }
     builder.AddArgument("-f");
     builder.AddArgument(builder.GetTempFilePath());
-    // Subject, keywords and creation date reach the PDF only through a
-    // DOCINFO mark; given after the job, the job's own comments cannot
-    // override it.
+    // The document information reaches the PDF through a DOCINFO mark;
+    // given after the job, the job's own comments cannot override it. It
+    // goes in a file: texts of any length would not fit an argument.
     std::string docInfoMark = BuildDocInfoPdfmark();
     if (!docInfoMark.empty()) {
-        builder.AddArgument("-c");
-        builder.AddArgument(docInfoMark);
+        const DWORD error = builder.AddPostScriptFile(docInfoMark + "\n");
+        if (error != 0) throw fw::CFileException("the temporary folder", error, "writing a file in");
     }
     if (pdfa) {
         SYSTEMTIME now;
@@ -203,8 +208,12 @@ bool ConvertJob(CPdfTarget& target, EngineOutcome& outcome, ConversionObserver* 
 
     EngineErrorCapture capture;
     outcome.status = RunEngine(static_cast<int>(count), argv.get(), poll);
+    builder.DeletePostScriptFiles();
     outcome.errorText = capture.Text();
-    outcome.pdfFinished = outcome.status == 0 && target.HasData();
+    outcome.pdfFinished = outcome.status == 0 && target.HoldsCompletePdf();
+    if (outcome.status == 0 && !outcome.pdfFinished) {
+        outcome.errorText += "The engine ended without writing the whole PDF file.\n";
+    }
     if (outcome.pdfFinished) EncryptFinishedPdf(target, outcome);
     if (pdfa && outcome.pdfFinished) outcome.conformanceReport = PdfaConformanceReport(outcome.errorText);
     phaseEnd(ConversionPhase::EngineFinished);

@@ -11,10 +11,12 @@ class EnginePollHandler;
 // Reads one value of setting.ini (section, key); empty when not set.
 using SettingReader = std::function<std::string(const char* section, const char* key)>;
 
-// One stored switch as the engine is given it: "key=value", except for a
-// password with a byte of 0x80 or above, which becomes "-dOwnerPassword=(...)"
-// or "-dUserPassword=(...)" with the value as a PostScript string literal in
-// ASCII, so that the engine receives its bytes unchanged.
+// One stored switch as the engine is given it: "key=value" (UTF-8), except
+// for a password with a character beyond ASCII, which becomes
+// "-dOwnerPassword=(...)" or "-dUserPassword=(...)" with its bytes in the
+// ANSI code page (its UTF-8 bytes where it does not fit that code page) as a
+// PostScript string literal in ASCII, so that the engine receives exactly
+// those bytes.
 std::string StoredSwitchArgument(const std::string& key, const std::string& value);
 
 // The stored engine switches, in their fixed order, each as one argument

@@ -2,20 +2,21 @@
 
 #include "job/DscText.h"
 #include "job/PostScriptString.h"
+#include "framework/Text.h"
+
+#include <algorithm>
 
 #include <cstring>
 
 namespace {
 
-// The fields that the engine ignores in the header and that therefore go
-// into the pdfmark, in the table's order. The Producer is always the
-// engine's own.
+// The fields whose stored or scanned value is their text as it stands.
 constexpr const char* kPdfmarkKeys[] = {"/Subject", "/Keywords", "/CreationDate"};
 
-// The fields that the engine takes from the header as their bare text: a
-// value in the PostScript string form would reach the PDF with its
-// parentheses and escapes, so the mark, which runs after the job and so
-// overrides the header, carries its decoded text.
+// The fields that the engine also takes from the header, as their bare
+// bytes (and so in no known encoding): the mark, which runs after the job
+// and so overrides the header, carries their text, decoded where it is
+// written in the PostScript string form.
 constexpr const char* kHeaderTextKeys[] = {"/Title", "/Author", "/Creator"};
 
 bool IsOneOf(const char* key, const char* const (&keys)[3]) {
@@ -28,11 +29,35 @@ bool IsOneOf(const char* key, const char* const (&keys)[3]) {
 // The text the mark gives a row; empty when the row is not in the mark.
 std::string MarkValue(const DocInfoField& row) {
     if (IsOneOf(row.settingsKey, kHeaderTextKeys)) {
-        return IsPostScriptStringForm(row.value) ? DecodeDscText(row.value) : std::string();
+        std::string text = HeaderValueText(row.value);
+        // Blanks around a bare value belong to the comment line, not to the
+        // text.
+        const size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos) return std::string();
+        const size_t last = text.find_last_not_of(" \t");
+        return text.substr(first, last - first + 1);
     }
     if (!IsOneOf(row.settingsKey, kPdfmarkKeys)) return std::string();
     if (std::strcmp(row.settingsKey, "/CreationDate") == 0) return CreationDateForMark(row.value);
     return row.value;
+}
+
+// A PDF text string for the mark: ASCII text as a string literal, anything
+// else as UTF-16BE with its byte-order mark in hexadecimal, which says
+// every character of every script exactly and is ASCII itself, so nothing
+// in it can end the string or the mark.
+std::string PdfTextString(const std::string& whole) {
+    const std::string utf8 = fw::Utf8Prefix(whole, kMaxDocInfoMarkCharacters);
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return "(" + EscapePostScriptString(utf8) + ")";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string hex = "<FEFF";
+    for (const wchar_t unit : fw::Widen(utf8)) {
+        const unsigned value = static_cast<unsigned>(unit) & 0xFFFF;
+        for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(value >> shift) & 0xF];
+    }
+    return hex + ">";
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -122,9 +147,8 @@ std::string BuildDocInfoPdfmark(const DocInfoTable& table) {
         if (value.empty()) continue;
         entries += ' ';
         entries += row.settingsKey;
-        entries += " (";
-        entries += EscapePostScriptString(value);
-        entries += ')';
+        entries += ' ';
+        entries += PdfTextString(value);
     }
     return entries.empty() ? std::string() : "[" + entries + " /DOCINFO pdfmark";
 }

@@ -1,10 +1,10 @@
-// The DOCINFO mark: the document-information fields that the engine does not
-// take from the job's header comments, as a PostScript text run after the
-// job.
+// The DOCINFO mark: the document information as PostScript the engine runs
+// after the job, so that it overrides whatever the job's own comments say.
 #pragma once
 
 #include "job/DscHeader.h"
 
+#include <cstddef>
 #include <string>
 
 // "[ /Title (...) /Author (...) /Subject (...) /Keywords (...)
@@ -12,11 +12,16 @@
 // entries that have a text, in this order; empty when none has. Subject and
 // keywords are given when not empty. The creation date is given only as a
 // PDF date (CreationDateForMark); otherwise the engine's own date stands.
-// Title, author and creator reach the PDF through the header and are given
-// only when written in the PostScript string form, as their decoded text
-// (DscText.h), so that "(Quarterly report)" becomes "Quarterly report". The
-// text is printable ASCII (EscapePostScriptString), whatever bytes a value
-// holds, so no value can end the string or the mark. No line end follows.
+// Title, author and creator are given as their text (HeaderValueText,
+// DscText.h), so that "(Quarterly report)" becomes "Quarterly report", and
+// a name in any script arrives whole. Values are UTF-8; ASCII text is
+// written as a string literal (EscapePostScriptString), any other as a
+// UTF-16BE hexadecimal string "<FEFF...>". Either way the mark is printable
+// ASCII, so no value can end the string or the mark. No line end follows.
+// A text longer than kMaxDocInfoMarkCharacters characters is cut there:
+// the engine's strings hold at most 65535 bytes, which this bound keeps
+// in UTF-16 too.
+inline constexpr std::size_t kMaxDocInfoMarkCharacters = 16000;
 std::string BuildDocInfoPdfmark(const DocInfoTable& table);
 std::string BuildDocInfoPdfmark();
 

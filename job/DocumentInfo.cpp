@@ -1,5 +1,7 @@
 #include "job/DocumentInfo.h"
 
+#include "framework/Text.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -7,10 +9,10 @@
 std::string GetLogonUserName() {
     // A name of more than 259 characters makes the call fail: the result is
     // then empty rather than cut.
-    char name[260] = {};
-    DWORD size = sizeof name;
-    if (!::GetUserNameA(name, &size)) return std::string();
-    return std::string(name, strnlen(name, sizeof name));
+    wchar_t name[260] = {};
+    DWORD size = 260;
+    if (!::GetUserNameW(name, &size)) return std::string();
+    return fw::Narrow(std::wstring(name, wcsnlen(name, 260)));
 }
 
 std::string FormatPdfDateString(const std::tm* localTime, long biasMinutes) {

@@ -1,6 +1,11 @@
 #include "job/DscHeader.h"
 
+#include "framework/Text.h"
+
 #include "job/CommandLineBuilder.h"
+#include "job/DscText.h"
+#include "job/JobInput.h"
+#include "job/TargetName.h"
 #include "job/JobLines.h"
 #include "job/TempFile.h"
 #include "framework/File.h"
@@ -66,9 +71,10 @@ void OpenOrThrow(fw::CFile& file, const std::string& path, unsigned flags) {
 
 // The folder in which temporary files are made, for the report of a failure.
 std::string TemporaryFolder() {
-    char folder[MAX_PATH + 1] = {};  // a longer folder is reported as empty
-    const DWORD length = ::GetTempPathA(sizeof folder, folder);
-    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+    wchar_t folder[MAX_PATH + 1] = {};  // a longer folder is reported as empty
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    return length > 0 && length <= MAX_PATH ? fw::Narrow(std::wstring(folder, length))
+                                            : std::string();
 }
 
 // The value as its header line carries it. A CR or LF would end the comment
@@ -78,7 +84,12 @@ std::string TemporaryFolder() {
 // is cut to that many bytes (a double-byte character may lose its trail
 // byte there).
 std::string HeaderLineValue(const std::string& value) {
-    std::string line = value.substr(0, MaxHeaderValueBytes);
+    size_t cut = std::min(value.size(), MaxHeaderValueBytes);
+    // Back off to the start of a character when the cut falls inside one.
+    if (cut < value.size()) {
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string line = value.substr(0, cut);
     for (char& c : line) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && c != '\t') || byte == 0x7F) c = ' ';
@@ -118,8 +129,10 @@ bool SetDocInfoValue(const std::string& prefix, const std::string& value) {
     return SetDocInfoValue(GetDocInfoTable(), prefix, value);
 }
 
-void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize) {
+void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize,
+                   const std::string& documentName) {
     for (DocInfoField& row : table.rows) row.value.clear();
+    std::string rawTitle;
     JobLineReader reader(job, blockSize, kHeadLength);
     while (reader.ReadHead()) {
         if (reader.HeadStartsWith(kEndOfScan)) break;
@@ -138,7 +151,22 @@ void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize) {
                 value.append(data, std::min(size, MaxHeaderValueBytes - value.size()));
             }
         });
-        row.value = std::move(value);
+        if (std::strcmp(row.headerPrefix, "%%Title: ") == 0) rawTitle = value;
+        row.value = ScannedHeaderValue(value);
+    }
+    if (documentName.empty()) return;
+    for (DocInfoField& row : table.rows) {
+        if (std::strcmp(row.headerPrefix, "%%Title: ") != 0) continue;
+        // The driver's title says nothing, or it is the document's name as
+        // the ANSI code page could hold it (look-alikes and question marks):
+        // the spooler's own name is the better text.
+        // Drivers write it bare or in the string form, escapes and all.
+        const std::string raw = IsPostScriptStringForm(rawTitle) ? DecodeDscText(rawTitle)
+                                                                 : TitleFromHeaderValue(rawTitle);
+        if (IsLostTitle(TitleFromHeaderValue(HeaderValueText(row.value))) ||
+            raw == fw::Utf8ToAnsiBestFit(documentName)) {
+            row.value = documentName;
+        }
     }
 }
 
@@ -180,7 +208,7 @@ void RewriteJobHeader(fw::CFile& spool, fw::CFile& out, const DocInfoTable& tabl
 void ScanDscHeader() {
     fw::CFile job;
     OpenOrThrow(job, GetCommandLineBuilder().GetTempFilePath(), fw::CFile::modeRead);
-    ScanJobHeader(job, GetDocInfoTable());
+    ScanJobHeader(job, GetDocInfoTable(), DocInfoBlockSize, DocumentNameArgument());
 }
 
 void ApplyStoredDocInfo() { ApplyStoredDocInfo(GetDocInfoTable(), CSingleton::GetInstance().Ini()); }
@@ -203,7 +231,7 @@ void RewriteDscHeader() {
         OpenOrThrow(out, newPath, fw::CFile::modeWrite | fw::CFile::modeCreate);
         RewriteJobHeader(spool, out, GetDocInfoTable());
     } catch (...) {
-        ::DeleteFileA(newPath.c_str());
+        ::DeleteFileW(fw::Widen(newPath).c_str());
         throw;
     }
     builder.SetTempFilePath(newPath);

@@ -65,12 +65,19 @@ inline constexpr std::size_t DocInfoBlockSize = 64 * 1024;
 inline constexpr std::size_t MaxHeaderValueBytes = 64 * 1024;
 // Values start empty; every header line before one beginning with
 // "%%EndComments" that begins with a row's prefix sets that row's value to the
-// rest of the line, cut to MaxHeaderValueBytes bytes.
-void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize = DocInfoBlockSize);
+// rest of the line, cut to MaxHeaderValueBytes bytes and read into UTF-8
+// (HeaderBytesToText, DscText.h). When `documentName` is given (the
+// spooler's Unicode name of the document), a title that says nothing
+// (IsLostTitle) or that is that name as the ANSI code page holds it
+// (drivers that write the title in that code page turn a Greek name into
+// look-alikes and question marks) becomes `documentName`.
+void ScanJobHeader(fw::CFile& job, DocInfoTable& table, std::size_t blockSize = DocInfoBlockSize,
+                   const std::string& documentName = std::string());
 // Overrides values with the non-empty texts of section "description".
 void ApplyStoredDocInfo(DocInfoTable& table, const CIni& ini);
 // Writes the first line of `spool`, the seven rows as prefix + value + CR LF
-// (the value cut to MaxHeaderValueBytes bytes, and every control byte in it
+// in UTF-8 (the value cut to at most MaxHeaderValueBytes bytes, never inside
+// a character, and every control byte in it
 // but tab, and DEL, written as a blank), then the rest of the job
 // without the header lines that begin with a prefix. Every byte that is
 // copied keeps its exact value.

@@ -1,5 +1,7 @@
 #include "job/DscText.h"
 
+#include "framework/Text.h"
+
 #include <cstddef>
 
 namespace {
@@ -76,4 +78,38 @@ std::string DecodeDscText(const std::string& value) {
         text += static_cast<char>(code & 0xFF);
     }
     return text;
+}
+
+std::string HeaderBytesToText(const std::string& bytes) {
+    return fw::IsMultibyteUtf8(bytes) ? bytes : fw::AnsiToUtf8(bytes);
+}
+
+std::string ScannedHeaderValue(const std::string& raw) {
+    if (!IsPostScriptStringForm(raw)) return HeaderBytesToText(raw);
+    std::string literal = "(";
+    for (const char c : HeaderBytesToText(DecodeDscText(raw))) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '(' || c == ')') {
+            literal += '\\';
+            literal += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                  static_cast<char>('0' + ((byte >> 3) & 7)),
+                                  static_cast<char>('0' + (byte & 7))};
+            literal.append(octal, sizeof octal);
+        } else {
+            literal += c;  // bytes of UTF-8 characters stay as they are
+        }
+    }
+    return literal + ")";
+}
+
+std::string HeaderValueText(const std::string& value) {
+    if (!IsPostScriptStringForm(value)) return value;
+    const std::string decoded = DecodeDscText(value);
+    return fw::IsUtf8(decoded) ? decoded : fw::AnsiToUtf8(decoded);
+}
+
+bool IsLostTitle(const std::string& title) {
+    return title.find_first_not_of("? \t") == std::string::npos;
 }

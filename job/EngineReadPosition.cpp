@@ -1,11 +1,12 @@
 #include "job/EngineReadPosition.h"
 
 #include "engine/RuntimeDescriptors.h"
+#include "framework/Text.h"
 
 #include <io.h>
 
 CEngineReadPosition::CEngineReadPosition(const std::string& jobPath)
-    : m_ownHandle(::CreateFileA(jobPath.c_str(), GENERIC_READ,
+    : m_ownHandle(::CreateFileW(fw::Widen(jobPath).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
     if (!m_ownHandle || !::GetFileInformationByHandle(m_ownHandle.Get(), &m_identity)) {

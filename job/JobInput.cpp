@@ -19,14 +19,29 @@ HANDLE JobInputFromStartup(const STARTUPINFOA& startup, HANDLE standardInput) {
     return handle == nullptr || handle == INVALID_HANDLE_VALUE ? standardInput : handle;
 }
 
-std::string OutputFileArgument(const std::vector<std::string>& arguments) {
-    static const char kPrefix[] = "-sOutputFile=";
-    const size_t prefixLength = sizeof kPrefix - 1;
+namespace {
+
+// `maxUnits`: an argument of that many UTF-16 units or more is passed over.
+std::string ArgumentAfter(const std::vector<std::string>& arguments, const std::string& prefix,
+                          size_t maxUnits) {
     for (const std::string& argument : arguments) {
-        if (argument.compare(0, prefixLength, kPrefix) == 0) return argument.substr(prefixLength);
+        if (fw::Utf16Length(argument) >= maxUnits) continue;
+        if (argument.compare(0, prefix.size(), prefix) == 0) return argument.substr(prefix.size());
     }
     return std::string();
 }
+
+}  // namespace
+
+std::string OutputFileArgument(const std::vector<std::string>& arguments) {
+    return ArgumentAfter(arguments, "-sOutputFile=", MAX_PATH);
+}
+
+std::string DocumentNameArgument(const std::vector<std::string>& arguments) {
+    return ArgumentAfter(arguments, "-sDocumentName=", static_cast<size_t>(-1));
+}
+
+std::string DocumentNameArgument() { return DocumentNameArgument(fw::ProgramArguments()); }
 
 std::string OutputNameFromArguments(const std::vector<std::string>& arguments) {
     std::string name = OutputFileArgument(arguments);
@@ -34,7 +49,5 @@ std::string OutputNameFromArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string GetOutputNameFromCommandLine() {
-    // Arguments whose ANSI form does not fit the 260-byte conversion buffer
-    // are skipped by the splitter: such a name could not be a usable path.
-    return OutputNameFromArguments(fw::SplitCommandLine(::GetCommandLineA()));
+    return OutputNameFromArguments(fw::ProgramArguments());
 }

@@ -25,5 +25,14 @@ std::string GetOutputNameFromCommandLine();
 std::string OutputNameFromArguments(const std::vector<std::string>& arguments);
 
 // The text after the first argument that begins with "-sOutputFile=";
-// empty when there is none or it names nothing.
+// empty when there is none or it names nothing. Arguments are UTF-8; one
+// of MAX_PATH UTF-16 units or more is passed over, since no usable path is
+// that long.
 std::string OutputFileArgument(const std::vector<std::string>& arguments);
+
+// The document's name as the spooler knows it, in UTF-8: the text after
+// the first argument that begins with "-sDocumentName=" (the printer's
+// hand-over adds it); empty when there is none. The process's own command
+// line when no arguments are given.
+std::string DocumentNameArgument(const std::vector<std::string>& arguments);
+std::string DocumentNameArgument();

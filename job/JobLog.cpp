@@ -1,6 +1,7 @@
 #include "job/JobLog.h"
 
 #include "framework/Handles.h"
+#include "framework/Text.h"
 #include "settings/SettingsLocation.h"
 
 #include <windows.h>
@@ -31,7 +32,7 @@ bool AppendJobLog(const std::string& folder, const std::string& target, const st
 
     const std::string path = LogFolderFor(folder) + "\\orvpdf.log";
     // Append-only access: every write lands at the current end of the file.
-    fw::FileHandle log(::CreateFileA(path.c_str(), FILE_APPEND_DATA,
+    fw::FileHandle log(::CreateFileW(fw::Widen(path).c_str(), FILE_APPEND_DATA,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) return false;

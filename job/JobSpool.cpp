@@ -1,5 +1,7 @@
 #include "job/JobSpool.h"
 
+#include "framework/Text.h"
+
 #include "job/TempFile.h"
 
 namespace {
@@ -15,14 +17,14 @@ bool IsEndOfInput(DWORD readError) {
 
 CJobSpool::~CJobSpool() {
     m_file.Close();
-    if (!m_path.empty()) ::DeleteFileA(m_path.c_str());
+    if (!m_path.empty()) ::DeleteFileW(fw::Widen(m_path).c_str());
 }
 
 bool CJobSpool::MakeFile() {
     std::string path;
     if (!CreateTempFilePath(path)) return false;
     if (!m_file.Open(path, fw::CFile::modeCreate | fw::CFile::modeWrite)) {
-        ::DeleteFileA(path.c_str());
+        ::DeleteFileW(fw::Widen(path).c_str());
         return false;
     }
     m_path = path;

@@ -79,7 +79,7 @@ bool WriteEncrypted(const std::string& workPath, const Aes256Protection& protect
                     const std::string& encryptedPath, std::string& error) {
     QpdfHandle qpdf;
     // libqpdf opens files by UTF-8 names on Windows.
-    if (qpdf_read(qpdf.Get(), AnsiToUtf8(workPath).c_str(), nullptr) & QPDF_ERRORS) {
+    if (qpdf_read(qpdf.Get(), workPath.c_str(), nullptr) & QPDF_ERRORS) {
         error = qpdf.ErrorText();
         return false;
     }
@@ -91,15 +91,14 @@ bool WriteEncrypted(const std::string& workPath, const Aes256Protection& protect
     }
     const std::uint32_t bits = protection.permissions;
     qpdf_set_r6_encryption_parameters2(
-        qpdf.Get(), AnsiToUtf8(protection.userPassword).c_str(),
-        AnsiToUtf8(protection.ownerPassword).c_str(), Has(bits, kExtractForAccessibility),
+        qpdf.Get(), protection.userPassword.c_str(), protection.ownerPassword.c_str(), Has(bits, kExtractForAccessibility),
         Has(bits, kCopy), Has(bits, kAssemble), Has(bits, kAnnotate), Has(bits, kFillForms),
         Has(bits, kModify), PrintLevel(bits), QPDF_TRUE);
     if (qpdf_write(qpdf.Get()) & QPDF_ERRORS) {
         error = qpdf.ErrorText();
         return false;
     }
-    fw::FileHandle file(::CreateFileA(encryptedPath.c_str(), GENERIC_WRITE, 0, nullptr,
+    fw::FileHandle file(::CreateFileW(fw::Widen(encryptedPath).c_str(), GENERIC_WRITE, 0, nullptr,
                                       TRUNCATE_EXISTING, FILE_ATTRIBUTE_HIDDEN, nullptr));
     const DWORD code = file ? WriteAll(file.Get(), qpdf_get_buffer(qpdf.Get()),
                                        qpdf_get_buffer_length(qpdf.Get()))
@@ -119,11 +118,11 @@ bool Encrypt(const std::string& workPath, const Aes256Protection& protection,
     bool done = WriteEncrypted(workPath, protection, encryptedPath, error);
     // The encrypted file takes the work file's name: the unencrypted PDF is
     // replaced in the same step.
-    if (done && !::MoveFileExA(encryptedPath.c_str(), workPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (done && !::MoveFileExW(fw::Widen(encryptedPath).c_str(), fw::Widen(workPath).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         error = fw::CFileException(workPath, ::GetLastError(), "replacing").what();
         done = false;
     }
-    if (!done) ::DeleteFileA(encryptedPath.c_str());
+    if (!done) ::DeleteFileW(fw::Widen(encryptedPath).c_str());
     return done;
 }
 
@@ -143,18 +142,6 @@ Aes256Protection StoredAes256Protection(const SettingReader& read) {
     protection.ownerPassword = read("command", "-sOwnerPassword");
     protection.permissions = ParsePermissions(read("command", "-dPermissions"));
     return protection;
-}
-
-std::string AnsiToUtf8(const std::string& text) {
-    const std::wstring wide = fw::AnsiToWide(text);
-    if (wide.empty()) return std::string();
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                             nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
-    std::string utf8(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length,
-                          nullptr, nullptr);
-    return utf8;
 }
 
 bool EncryptPdfAes256(const std::string& workPath, const Aes256Protection& protection,

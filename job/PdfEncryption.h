@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-// What the 256-bit level is given: the stored passwords in the ANSI code
-// page, as setting.ini holds them, and the stored "-dPermissions" bits.
+// What the 256-bit level is given: the stored passwords in UTF-8, the form
+// revision 6 takes them in, and the stored "-dPermissions" bits.
 struct Aes256Protection {
     std::string userPassword;
     std::string ownerPassword;
@@ -25,10 +25,6 @@ bool UsesAes256(const SettingReader& read);
 // The stored passwords (their quotes removed by the reader) and
 // permission bits, as read.
 Aes256Protection StoredAes256Protection(const SettingReader& read);
-
-// ANSI text (CP_ACP) as UTF-8, the form revision 6 takes passwords in and
-// libqpdf takes file names in.
-std::string AnsiToUtf8(const std::string& text);
 
 // Encrypts the PDF at `workPath` (a full path) in place: libqpdf writes
 // the encrypted PDF into a new hidden file in the same folder, which then

@@ -6,6 +6,7 @@
 #include "framework/Text.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -25,11 +26,10 @@ constexpr DWORD kCarriedAttributes =
 // allow within one run. A variable value longer than the buffer, or a file
 // whose first 15 bytes hold no number, turns the seam off.
 DWORD RefusalForTest() {
-    char control[MAX_PATH] = {};
-    const DWORD length =
-        ::GetEnvironmentVariableA("ORVPDF_TEST_REPLACE_REFUSAL", control, sizeof control);
-    if (length == 0 || length >= sizeof control) return 0;
-    fw::FileHandle file(::CreateFileA(control, GENERIC_READ,
+    wchar_t control[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"ORVPDF_TEST_REPLACE_REFUSAL", control, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return 0;
+    fw::FileHandle file(::CreateFileW(control, GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return 0;
@@ -61,7 +61,7 @@ DWORD SetCarriedAttributes(const std::string& finished, DWORD targetAttributes) 
                            ? 0
                            : targetAttributes & kCarriedAttributes;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileAttributesA(finished.c_str(), attributes) ? 0 : ::GetLastError();
+    return ::SetFileAttributesW(fw::Widen(finished).c_str(), attributes) ? 0 : ::GetLastError();
 }
 
 enum class Naming { Replace, NeverReplace };
@@ -71,7 +71,7 @@ DWORD TryToName(const std::string& finished, const std::string& target, Naming n
                 bool& settled) {
     settled = false;
     if (const DWORD refused = RefusalForTest()) return refused;
-    const DWORD targetAttributes = ::GetFileAttributesA(target.c_str());
+    const DWORD targetAttributes = ::GetFileAttributesW(fw::Widen(target).c_str());
     const bool exists = targetAttributes != INVALID_FILE_ATTRIBUTES;
     if (exists && naming == Naming::NeverReplace) return ERROR_FILE_EXISTS;
     // Windows refuses to replace a read-only file (or a folder); Wine would
@@ -86,16 +86,17 @@ DWORD TryToName(const std::string& finished, const std::string& target, Naming n
     if (!exists) {
         // Without MOVEFILE_REPLACE_EXISTING: a file made under that name
         // since the look above is never replaced.
-        return ::MoveFileExA(finished.c_str(), target.c_str(), 0) ? 0 : ::GetLastError();
+        return ::MoveFileExW(fw::Widen(finished).c_str(), fw::Widen(target).c_str(), 0) ? 0 : ::GetLastError();
     }
     // Merge errors are not ignored: a target whose security descriptor
     // cannot be carried over (no WRITE_DAC) is refused rather than replaced
     // by a PDF the folder's users could read; the finished PDF is then kept.
-    if (::ReplaceFileA(target.c_str(), finished.c_str(), nullptr, 0, nullptr, nullptr)) return 0;
+    if (::ReplaceFileW(fw::Widen(target).c_str(), fw::Widen(finished).c_str(), nullptr, 0, nullptr,
+                       nullptr)) return 0;
     const DWORD error = ::GetLastError();
     // A target deleted between the look and the replace: the plain move.
-    if (error == ERROR_FILE_NOT_FOUND && ::GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return ::MoveFileExA(finished.c_str(), target.c_str(), 0) ? 0 : ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND && ::GetFileAttributesW(fw::Widen(target).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return ::MoveFileExW(fw::Widen(finished).c_str(), fw::Widen(target).c_str(), 0) ? 0 : ::GetLastError();
     return error;
 }
 
@@ -111,10 +112,10 @@ DWORD NameWithRetry(const std::string& finished, const std::string& target, Nami
 }
 
 void Show(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(fw::Widen(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_HIDDEN)) return;
     const DWORD shown = attributes & kCarriedAttributes & ~FILE_ATTRIBUTE_HIDDEN;
-    ::SetFileAttributesA(path.c_str(), shown != 0 ? shown : FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(fw::Widen(path).c_str(), shown != 0 ? shown : FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
@@ -128,19 +129,20 @@ std::string FolderOfFullPath(const std::string& fullPath) {
 
 DWORD FindPdfFolder(const std::string& path, std::string& folder) {
     folder.clear();
-    // A full path that does not fit MAX_PATH is refused as too long: no
-    // file could be made in its folder with the ANSI calls anyway.
-    char full[MAX_PATH] = {};
-    char* namePart = nullptr;
-    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, &namePart);
+    // A full path of MAX_PATH UTF-16 units or more is refused as too long:
+    // the calls that name files take no longer one without a prefix that
+    // switches off the checks of the name.
+    wchar_t full[MAX_PATH] = {};
+    wchar_t* namePart = nullptr;
+    const DWORD length = ::GetFullPathNameW(fw::Widen(path).c_str(), MAX_PATH, full, &namePart);
     if (length == 0) return ::GetLastError();
-    if (length >= sizeof full) return ERROR_FILENAME_EXCED_RANGE;
-    folder = FolderOfFullPath(full);
+    if (length >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+    folder = FolderOfFullPath(fw::Narrow(full));
     return folder.empty() ? ERROR_INVALID_NAME : 0;
 }
 
 CPdfTarget::~CPdfTarget() {
-    if (!m_workPath.empty()) ::DeleteFileA(m_workPath.c_str());
+    if (!m_workPath.empty()) ::DeleteFileW(fw::Widen(m_workPath).c_str());
 }
 
 void CPdfTarget::Fail(const std::string& path, DWORD error, const char* action) {
@@ -156,7 +158,7 @@ bool CPdfTarget::Create() {
     }
     // A name that is a folder's can never be the PDF's: said before the
     // engine runs, not after it as a name the finished PDF cannot take.
-    const DWORD existing = ::GetFileAttributesA(m_path.c_str());
+    const DWORD existing = ::GetFileAttributesW(fw::Widen(m_path).c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY)) {
         Fail(m_path, ERROR_ACCESS_DENIED, "creating");
         return false;
@@ -168,10 +170,30 @@ bool CPdfTarget::Create() {
     return true;
 }
 
-bool CPdfTarget::HasData() const {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(m_workPath.c_str(), GetFileExInfoStandard, &data)) return false;
-    return data.nFileSizeLow != 0 || data.nFileSizeHigh != 0;
+bool CPdfTarget::HoldsCompletePdf() const {
+    if (m_workPath.empty()) return false;
+    fw::FileHandle file(::CreateFileW(fw::Widen(m_workPath).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 5) return false;
+    char head[5] = {};
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), head, sizeof head, &read, nullptr) || read != sizeof head ||
+        std::memcmp(head, "%PDF-", sizeof head) != 0) {
+        return false;
+    }
+    // Writers may put a line end and padding after the marker.
+    char tail[1024] = {};
+    const LONGLONG tailSize = size.QuadPart < 1024 ? size.QuadPart : 1024;
+    LARGE_INTEGER at = {};
+    at.QuadPart = size.QuadPart - tailSize;
+    if (!::SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN) ||
+        !::ReadFile(file.Get(), tail, static_cast<DWORD>(tailSize), &read, nullptr)) {
+        return false;
+    }
+    const std::string end(tail, read);
+    return end.find("%%EOF") != std::string::npos;
 }
 
 bool CPdfTarget::Commit() {
@@ -207,7 +229,7 @@ std::string CPdfTarget::Keep() {
     // not asked, so a test that refuses the name still sees the file kept.
     const std::string kept = CreateFirstFreePdf(m_path, [this](const std::string& candidate) {
         if (candidate == m_path) return CreateResult::Exists;
-        if (::MoveFileExA(m_workPath.c_str(), candidate.c_str(), 0)) return CreateResult::Created;
+        if (::MoveFileExW(fw::Widen(m_workPath).c_str(), fw::Widen(candidate).c_str(), 0)) return CreateResult::Created;
         return IsNameTaken(::GetLastError()) ? CreateResult::Exists : CreateResult::Failed;
     });
     std::string where = kept.empty() ? m_workPath : kept;
@@ -217,7 +239,7 @@ std::string CPdfTarget::Keep() {
 
 DWORD CreateHiddenFileIn(const std::string& folder, std::string& path) {
     path.clear();
-    // The name comes from GetTempFileNameA (which writes at most MAX_PATH
+    // The name comes from GetTempFileNameW (which writes at most MAX_PATH
     // characters and fails for a folder too long to leave room for it); the
     // file is made here, hidden from its first moment, so nobody sees a
     // half-written PDF in the folder. Numbers start where the clock points,
@@ -226,12 +248,14 @@ DWORD CreateHiddenFileIn(const std::string& folder, std::string& path) {
     DWORD error = ERROR_FILE_EXISTS;
     for (DWORD step = 0; step < 0xFFFF && IsNameTaken(error); ++step) {
         const UINT unique = static_cast<UINT>((first + step) % 0xFFFF) + 1;
-        char name[MAX_PATH] = {};
-        if (::GetTempFileNameA(folder.c_str(), "~orv", unique, name) == 0) return ::GetLastError();
-        fw::FileHandle file(::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        wchar_t name[MAX_PATH] = {};
+        if (::GetTempFileNameW(fw::Widen(folder).c_str(), L"~orv", unique, name) == 0) {
+            return ::GetLastError();
+        }
+        fw::FileHandle file(::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_HIDDEN, nullptr));
         if (file) {
-            path = name;
+            path = fw::Narrow(name);
             return 0;
         }
         error = ::GetLastError();

@@ -26,8 +26,11 @@ public:
     const std::string& Path() const { return m_path; }
     // The file the engine is to write.
     const std::string& WorkPath() const { return m_workPath; }
-    // Whether the engine wrote anything into it.
-    bool HasData() const;
+    // Whether the engine wrote a whole PDF into it: it begins with "%PDF-"
+    // and its last kilobyte holds the "%%EOF" marker. An engine that stopped
+    // half-way, even one that said it succeeded, leaves a file without the
+    // end, which must never be taken for the PDF.
+    bool HoldsCompletePdf() const;
     // Gives the work file the PDF's path, replacing an existing file
     // (GiveFinishedPdfName). False when that fails; Error() and ErrorCode()
     // then tell why, and the work file is still there.

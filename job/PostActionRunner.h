@@ -14,10 +14,15 @@ void OpenContainingFolder(const std::string& path);
 
 // Starts the mail client's compose window (Simple MAPI, MAPI32.DLL) with the
 // path as the one attachment and `note` as the subject, owned by `owner`.
-// True when the client accepted, the user cancelled, or the logon failed;
-// false for an empty path, an owner that is no window, a path or note longer
-// than 263 characters, a missing MAPI32.DLL or MAPISendMail, or any other
-// result of the call.
+// MAPISendMailW where the mail system has it; else MAPISendMail with the
+// path in the ANSI code page. Either way a path that does not fit the code
+// page is named by its short (8.3) form (the system hands a mail client
+// that knows only the ANSI call the path in that code page); the wide
+// call's attachment keeps the full name. True when the client accepted, the user
+// cancelled, or the logon failed; false for an empty path, an owner that is
+// no window, a path or note longer than 263 characters (UTF-16 units for the
+// wide call, bytes for the ANSI one), a path the ANSI call cannot name, a
+// missing MAPI32.DLL or send function, or any other result of the call.
 bool SendMailWithAttachment(HWND owner, const std::string& path, const std::string& note);
 
 // Runs the "After creating:" action `actionId` (IDC_OPEN, IDC_OPEN_FOLDER,
@@ -26,8 +31,8 @@ bool SendMailWithAttachment(HWND owner, const std::string& path, const std::stri
 // "EMail to" is not started and false is returned, for the caller to say so.
 bool RunPostAction(int actionId, HWND owner, const std::string& pdfPath);
 
-// The shell call behind OpenDocument and OpenContainingFolder: ShellExecuteA
+// The shell call behind OpenDocument and OpenContainingFolder: ShellExecuteW
 // unless replaced, so that tests can see the exact values passed. Returns the
-// function in use before; a null replacement restores ShellExecuteA.
-using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+// function in use before; a null replacement restores ShellExecuteW.
+using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
 ShellExecuteFunction ReplaceShellExecute(ShellExecuteFunction replacement);

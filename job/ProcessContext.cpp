@@ -16,9 +16,7 @@ std::string PrepareProcessContext() {
     // ended under it) left in the temporary folder.
     DeleteLeftoverTempFiles();
 
-    char modulePath[MAX_PATH] = {};  // at most 259 characters are taken
-    ::GetModuleFileNameA(nullptr, modulePath, MAX_PATH - 1);
-    const std::string exeFolder = fw::FolderOf(modulePath);
+    const std::string exeFolder = ExecutableFolder();
     CSingleton::GetInstance().SetFolder(SettingsFolderFor(exeFolder));
     return exeFolder;
 }

@@ -17,11 +17,10 @@ std::string ProposeSaveAsPath(const std::string& folder, const std::string& name
     return IsFullPath(name) ? file : folder + "\\" + file;
 }
 
-std::string SaveAsDialogName(const std::string& name, const LeadBytePredicate& isLeadByte) {
+std::string SaveAsDialogName(const std::string& name) {
     std::string folder;
     std::string file = name;
     if (IsFullPath(name)) {
-        // A trail byte of a double-byte character may be '\\' but never '/'.
         const size_t backslash = fw::FindLastBackslash(name);
         const size_t slash = name.rfind('/');
         size_t last = backslash;
@@ -33,9 +32,9 @@ std::string SaveAsDialogName(const std::string& name, const LeadBytePredicate& i
     static const char kExtension[] = ".pdf";
     const size_t extension = sizeof kExtension - 1;
     if (fw::EndsWith(file, kExtension)) file.resize(file.size() - extension);
-    const size_t used = folder.size() + extension + 1;  // and the terminator
+    const size_t used = fw::Utf16Length(folder) + extension + 1;  // and the terminator
     const size_t room = used < MAX_PATH ? MAX_PATH - used : 1;
-    const std::string cleaned = FileNameFromTitle(file, room, isLeadByte);
+    const std::string cleaned = FileNameFromTitle(file, room, room);
     if (cleaned.empty()) return folder + "out.pdf";
     return folder + cleaned + kExtension;
 }

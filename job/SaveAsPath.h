@@ -20,5 +20,6 @@ std::string ProposeSaveAsPath(const std::string& folder, const std::string& name
 // a file name cannot hold becomes '_'); the folder of a full path stays as
 // it is. ".pdf" is appended unless the name ends with it; "out.pdf" when no
 // usable name is left. The name part is cut at a character boundary so that
-// the whole stays below MAX_PATH bytes, which the dialog's buffer holds.
-std::string SaveAsDialogName(const std::string& name, const LeadBytePredicate& isLeadByte);
+// the whole stays below MAX_PATH UTF-16 units, which the dialog's buffer
+// holds.
+std::string SaveAsDialogName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "job/ConversionJob.h"
 #include "job/DscHeader.h"
+#include "job/DscText.h"
 #include "job/JobInput.h"
 #include "job/JobLog.h"
 #include "job/JobSpool.h"
@@ -29,10 +30,12 @@
 namespace {
 
 // " (9999).pdf": the room a numbered name needs beyond its stem.
-constexpr size_t kNumberedSuffixBytes = 11;
+constexpr size_t kNumberedSuffixUnits = 11;
 
 bool EqualsIgnoringCase(const std::string& text, const char* word) {
-    return text.size() == std::strlen(word) && ::lstrcmpiA(text.c_str(), word) == 0;
+    return text.size() == std::strlen(word) &&
+           ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, fw::Widen(text).c_str(), -1,
+                            fw::Widen(word).c_str(), -1) == CSTR_EQUAL;
 }
 
 // The job's own "%%Title:" value, as read from the kept copy's header.
@@ -40,9 +43,9 @@ std::string ReadJobTitle(const std::string& jobPath) {
     fw::CFile job;
     if (!job.Open(jobPath, fw::CFile::modeRead)) return std::string();
     DocInfoTable table;
-    ScanJobHeader(job, table);
+    ScanJobHeader(job, table, DocInfoBlockSize, DocumentNameArgument());
     for (const DocInfoField& row : table.rows) {
-        if (std::strcmp(row.headerPrefix, "%%Title: ") == 0) return TitleFromHeaderValue(row.value);
+        if (std::strcmp(row.headerPrefix, "%%Title: ") == 0) return TitleFromHeaderValue(HeaderValueText(row.value));
     }
     return std::string();
 }
@@ -51,13 +54,11 @@ std::string ReadJobTitle(const std::string& jobPath) {
 // is one, else the job's title, else "out.pdf". A title-made name is
 // shortened so that the numbered path still fits MAX_PATH.
 std::string ProposeName(const std::string& folder, const std::string& jobPath) {
-    std::string given = OutputFileArgument(fw::SplitCommandLine(::GetCommandLineA()));
+    std::string given = OutputFileArgument(fw::ProgramArguments());
     if (!given.empty()) return given;
-    const size_t used = folder.size() + 1 + kNumberedSuffixBytes;
+    const size_t used = fw::Utf16Length(folder) + 1 + kNumberedSuffixUnits;
     const size_t room = used < MAX_PATH - 1 ? MAX_PATH - 1 - used : 1;
-    std::string name =
-        FileNameFromTitle(ReadJobTitle(jobPath), std::min(kMaxTitleNameBytes, room),
-                          [](unsigned char c) { return ::IsDBCSLeadByte(c) != FALSE; });
+    std::string name = FileNameFromTitle(ReadJobTitle(jobPath), kMaxTitleNameCharacters, room);
     return name.empty() ? "out.pdf" : name + ".pdf";
 }
 

@@ -1,5 +1,7 @@
 #include "job/TargetName.h"
 
+#include "framework/Text.h"
+
 #include <cstring>
 
 namespace {
@@ -39,18 +41,14 @@ bool IsReservedDeviceName(const std::string& name) {
     return false;
 }
 
-// Cuts `name` to at most maxBytes bytes without splitting a double-byte
-// character; the blanks and dots that then end it go too.
-void CutToCharacters(std::string& name, size_t maxBytes, const LeadBytePredicate& isLeadByte) {
-    if (name.size() <= maxBytes) return;
-    size_t kept = 0;
-    while (kept < name.size()) {
-        const unsigned char c = static_cast<unsigned char>(name[kept]);
-        const size_t width = isLeadByte && isLeadByte(c) && kept + 1 < name.size() ? 2 : 1;
-        if (kept + width > maxBytes) break;
-        kept += width;
+// Cuts `name` to at most maxCharacters characters, never inside one; the
+// blanks and dots that then end it go too.
+void CutToCharacters(std::string& name, size_t maxCharacters, size_t maxUtf16Units) {
+    name = fw::Utf8Prefix(name, maxCharacters);
+    for (size_t characters = fw::CharacterCount(name);
+         characters > 0 && fw::Utf16Length(name) > maxUtf16Units;) {
+        name = fw::Utf8Prefix(name, --characters);
     }
-    name.resize(kept);
     TrimTrailingBlanksAndDots(name);
 }
 
@@ -68,28 +66,26 @@ std::string TitleFromHeaderValue(const std::string& value) {
     return value.substr(first, end - first);
 }
 
-std::string FileNameFromTitle(const std::string& title, size_t maxBytes,
-                              const LeadBytePredicate& isLeadByte) {
+std::string FileNameFromTitle(const std::string& title, size_t maxCharacters,
+                              size_t maxUtf16Units) {
     std::string name;
-    for (size_t i = 0; i < title.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(title[i]);
-        if (isLeadByte && isLeadByte(c) && i + 1 < title.size()) {
-            name += title[i];
-            name += title[++i];
-        } else if (IsForbidden(c)) {
+    for (const char byte : title) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        // Bytes from 0x80 up belong to multi-byte characters and are kept.
+        if (c < 0x80 && IsForbidden(c)) {
             name += '_';
-        } else if (!(name.empty() && IsBlank(static_cast<char>(c)))) {
-            name += static_cast<char>(c);
+        } else if (!(name.empty() && IsBlank(byte))) {
+            name += byte;
         }
     }
     TrimTrailingBlanksAndDots(name);
     // Nothing but replaced characters tells nothing about the job.
     if (name.find_first_not_of("_ .") == std::string::npos) return std::string();
-    CutToCharacters(name, maxBytes, isLeadByte);
+    CutToCharacters(name, maxCharacters, maxUtf16Units);
     if (IsReservedDeviceName(name)) {
         // Cut again after the prefix: "_CON..." is no device name at any length.
         name.insert(0, 1, '_');
-        CutToCharacters(name, maxBytes, isLeadByte);
+        CutToCharacters(name, maxCharacters, maxUtf16Units);
     }
     return name;
 }

@@ -7,12 +7,9 @@
 #include <functional>
 #include <string>
 
-// Tells whether a byte of ANSI text starts a double-byte character (the
-// system code page's rule; a single-byte code page has none).
-using LeadBytePredicate = std::function<bool(unsigned char)>;
-
-// The longest title-made name, in bytes, without ".pdf".
-inline constexpr size_t kMaxTitleNameBytes = 80;
+// The longest title-made name, in characters (code points: an emoji is
+// one), without ".pdf".
+inline constexpr size_t kMaxTitleNameCharacters = 80;
 
 // The text of a "%%Title:" header value: surrounding blanks go, and a value
 // written as a PostScript string, "(...)", loses its parentheses.
@@ -23,11 +20,15 @@ std::string TitleFromHeaderValue(const std::string& value);
 // becomes '_'; leading blanks and trailing blanks and dots go, since Windows
 // drops them; a reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9,
 // also before a dot) gets a leading '_'. A longer result is cut to at most
-// `maxBytes` bytes at a character boundary. Empty when nothing but
-// replaced characters, blanks and dots is left. The trail byte of a double-byte character is copied as it is, even
-// where it has the value of '\'.
-std::string FileNameFromTitle(const std::string& title, size_t maxBytes,
-                              const LeadBytePredicate& isLeadByte);
+// `maxCharacters` characters, never inside one. Empty when nothing but
+// replaced characters, blanks and dots is left. Title and name are UTF-8;
+// every character of any script is kept, and no byte of a multi-byte
+// character is ever taken for one of the refused ASCII characters.
+// `maxUtf16Units` bounds the name as the file system counts it, for a name
+// that must still fit a path (a character beyond the Basic Multilingual
+// Plane takes two units).
+std::string FileNameFromTitle(const std::string& title, size_t maxCharacters,
+                              size_t maxUtf16Units = static_cast<size_t>(-1));
 
 // `pdfPath` (ending with ".pdf") with " (n)" before its ".pdf"; n = 1 gives
 // the path unchanged.

@@ -1,5 +1,7 @@
 #include "job/TempFile.h"
 
+#include "framework/Text.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -12,10 +14,21 @@ constexpr char kSuffix[] = ".tmp";
 // The temporary folder with its trailing backslash; empty when it cannot
 // be had or does not fit the buffer (then nothing is made there).
 std::string TempFolder() {
-    char folder[520] = {};
-    const DWORD length = ::GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length >= sizeof folder) return std::string();
-    return folder;
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return std::string();
+    return fw::Narrow(folder);
+}
+
+// Case-blind comparison of ASCII text; any other byte must match exactly.
+bool EqualsIgnoringAsciiCase(const std::string& text, const char* ascii) {
+    if (text.size() != std::strlen(ascii)) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char a = text[i] >= 'A' && text[i] <= 'Z' ? text[i] - 'A' + 'a' : text[i];
+        const char b = ascii[i] >= 'A' && ascii[i] <= 'Z' ? ascii[i] - 'A' + 'a' : ascii[i];
+        if (a != b) return false;
+    }
+    return true;
 }
 
 bool ProcessRuns(DWORD processId) {
@@ -41,8 +54,8 @@ bool CreateTempFilePath(std::string& path) {
         std::snprintf(name, sizeof name, "%s%lx_%x%s", kPrefix,
                       static_cast<unsigned long>(processId), counter++, kSuffix);
         const std::string candidate = folder + name;
-        if (candidate.size() >= MAX_PATH) return false;
-        HANDLE file = ::CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        if (fw::Utf16Length(candidate) >= MAX_PATH) return false;
+        HANDLE file = ::CreateFileW(fw::Widen(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             ::CloseHandle(file);
@@ -58,7 +71,7 @@ bool CreateTempFilePath(std::string& path) {
 bool ProcessIdFromTempName(const std::string& name, DWORD& processId) {
     const size_t prefix = sizeof kPrefix - 1, suffix = sizeof kSuffix - 1;
     if (name.size() <= prefix + suffix || name.compare(0, prefix, kPrefix) != 0) return false;
-    if (::lstrcmpiA(name.substr(name.size() - suffix).c_str(), kSuffix) != 0) return false;
+    if (!EqualsIgnoringAsciiCase(name.substr(name.size() - suffix), kSuffix)) return false;
     const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
     const size_t underscore = middle.find('_');
     if (underscore == 0 || underscore == std::string::npos || underscore > 8) return false;
@@ -79,18 +92,19 @@ int DeleteLeftoverTempFiles(const std::string& folderGiven) {
     std::string folder = folderGiven.empty() ? TempFolder() : folderGiven;
     if (folder.empty()) return 0;
     if (folder.back() != '\\') folder += '\\';
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((folder + kPrefix + "*" + kSuffix).c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(fw::Widen(folder + kPrefix + "*" + kSuffix).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     int deleted = 0;
     const DWORD self = ::GetCurrentProcessId();
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         DWORD owner = 0;
-        if (!ProcessIdFromTempName(found.cFileName, owner)) continue;
+        const std::string name = fw::Narrow(found.cFileName);
+        if (!ProcessIdFromTempName(name, owner)) continue;
         if (owner == self || ProcessRuns(owner)) continue;
-        if (::DeleteFileA((folder + found.cFileName).c_str())) ++deleted;
-    } while (::FindNextFileA(search, &found));
+        if (::DeleteFileW(fw::Widen(folder + name).c_str())) ++deleted;
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return deleted;
 }

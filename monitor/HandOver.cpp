@@ -2,15 +2,39 @@
 
 namespace orvmon {
 
-std::string ProposedPdfName(const std::string& documentName, const LeadBytePredicate& isLeadByte) {
-    return FileNameFromTitle(documentName, kMaxTitleNameBytes, isLeadByte);
+std::string ProposedPdfName(const std::string& documentName) {
+    return FileNameFromTitle(documentName, kMaxTitleNameCharacters);
+}
+
+std::wstring QuotedArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes stand for themselves unless a quote follows them.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
 }
 
 std::wstring AppCommandLine(const std::wstring& application, const std::wstring& extraArguments,
-                            const std::wstring& name) {
+                            const std::wstring& name, const std::wstring& document) {
     std::wstring line = L"\"" + application + L"\"";
     if (!extraArguments.empty()) line += L" " + extraArguments;
-    if (!name.empty()) line += L" \"-sOutputFile=" + name + L"\"";
+    if (!name.empty()) line += L" " + QuotedArgument(L"-sOutputFile=" + name);
+    if (!document.empty()) {
+        std::wstring flat = document;
+        for (wchar_t& c : flat) {
+            if (c < 0x20) c = L' ';
+        }
+        line += L" " + QuotedArgument(L"-sDocumentName=" + flat);
+    }
     return line;
 }
 

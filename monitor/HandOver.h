@@ -8,21 +8,26 @@
 
 namespace orvmon {
 
-// The name the PDF is proposed under: the spooler's document name (in the
-// system's ANSI code page, which is what the application's command line
-// carries) cleaned as silent mode cleans titles, at most kMaxTitleNameBytes
-// bytes (a longer name is cut at a character boundary). Empty when nothing
-// usable is left; the application then names the PDF itself.
-std::string ProposedPdfName(const std::string& documentName, const LeadBytePredicate& isLeadByte);
+// The name the PDF is proposed under: the spooler's document name (UTF-8)
+// cleaned as silent mode cleans titles, at most kMaxTitleNameCharacters
+// characters (a longer name is cut at a character boundary). Empty when
+// nothing usable is left; the application then names the PDF itself.
+std::string ProposedPdfName(const std::string& documentName);
 
-// "<app>" <extra> "-sOutputFile=<name>": the application's path quoted, the
-// extra arguments from the monitor's key as they stand (the administrator
-// wrote them), and the proposed name quoted. No -sOutputFile= when `name`
-// is empty. `name` never holds '"' or '\' (ProposedPdfName replaced them),
-// so the quotes need no escaping; a full path of the unattended case holds
-// backslashes but none before the closing quote.
+// One argument quoted by the rules the application splits its command line
+// by (CommandLineToArgvW): in double quotes, a quote inside escaped with a
+// backslash, and the backslashes before a quote (or before the closing one)
+// doubled, so that the argument arrives exactly.
+std::wstring QuotedArgument(const std::wstring& argument);
+
+// "<app>" <extra> "-sOutputFile=<name>" "-sDocumentName=<document>": the
+// application's path quoted, the extra arguments from the monitor's key as
+// they stand (the administrator wrote them), the proposed name and the
+// spooler's document name (control characters become blanks) each quoted
+// with QuotedArgument. No -sOutputFile= when `name` is empty, no
+// -sDocumentName= when `document` is.
 std::wstring AppCommandLine(const std::wstring& application, const std::wstring& extraArguments,
-                            const std::wstring& name);
+                            const std::wstring& name, const std::wstring& document = {});
 
 // The target of a job converted without a session: <folder>\<user>\<name>.
 // `user` is cleaned like a document name (a domain's "\" becomes "_");

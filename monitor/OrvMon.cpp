@@ -83,14 +83,17 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// The ANSI form of a document name for cleaning. A name longer than 1024
-// characters is cut first: the proposed name keeps at most 80 bytes anyway.
-std::string AnsiDocumentName(const std::wstring& name) {
-    std::string ansi;
-    const std::wstring head = name.substr(0, 1024);
-    if (!fw::WideToAnsiLimited(head, head.size() * 2 + 1, ansi)) return {};
-    return ansi;
+// A document name cut to 1024 UTF-16 units, one fewer where the cut would
+// split a surrogate pair: the proposed name keeps at most 80 characters
+// anyway, and the log line and the command line stay short.
+std::wstring ShortDocumentName(const std::wstring& name) {
+    size_t length = name.size() < 1024 ? name.size() : 1024;
+    if (length < name.size() && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+    return name.substr(0, length);
 }
+
+// The same in UTF-8.
+std::string DocumentNameText(const std::wstring& name) { return fw::Narrow(ShortDocumentName(name)); }
 
 // One line in orvpdf.log beside the application; in the monitor's temporary
 // folder when no application is set up, so a broken set-up is still told.
@@ -101,9 +104,7 @@ void Log(const Config& config, const std::wstring& document, const std::string& 
         if (::GetTempPathW(MAX_PATH + 1, temp) == 0) return;
         folder = temp;
     }
-    std::string ansiFolder;
-    if (!fw::WideToAnsiLimited(folder, MAX_PATH, ansiFolder)) return;
-    AppendJobLog(ansiFolder, "printed: " + AnsiDocumentName(document), result);
+    AppendJobLog(fw::Narrow(folder), "printed: " + DocumentNameText(document), result);
 }
 
 std::string ErrorText(const char* step, DWORD error) {
@@ -269,10 +270,8 @@ bool HandOver(Job& job) {
         ::SetLastError(error);
         return false;
     }
-    const std::wstring name =
-        fw::AnsiToWide(orvmon::ProposedPdfName(AnsiDocumentName(job.document), [](unsigned char c) {
-            return ::IsDBCSLeadByte(c) != FALSE;
-        }));
+    const std::wstring name = fw::Widen(orvmon::ProposedPdfName(DocumentNameText(job.document)));
+    const std::wstring document = ShortDocumentName(job.document);
     orvmon::LaunchFacts facts;
     facts.inServiceSession = job.inServiceSession;
     facts.haveCallerToken = job.callerToken.IsValid();
@@ -290,17 +289,17 @@ bool HandOver(Job& job) {
     switch (orvmon::ChooseLaunch(facts)) {
     case orvmon::LaunchWay::Direct:
         started = StartApplication(nullptr, orvmon::AppCommandLine(config.application,
-                                                                   config.arguments, name),
+                                                                   config.arguments, name, document),
                                    folder, job.spool.Get());
         break;
     case orvmon::LaunchWay::AsCaller:
         started = StartApplication(job.callerToken.Get(),
-                                   orvmon::AppCommandLine(config.application, config.arguments, name),
+                                   orvmon::AppCommandLine(config.application, config.arguments, name, document),
                                    folder, job.spool.Get());
         break;
     case orvmon::LaunchWay::AsConsoleUser:
         started = StartApplication(consoleToken.Get(),
-                                   orvmon::AppCommandLine(config.application, config.arguments, name),
+                                   orvmon::AppCommandLine(config.application, config.arguments, name, document),
                                    folder, job.spool.Get());
         break;
     case orvmon::LaunchWay::Unattended: {
@@ -314,13 +313,11 @@ bool HandOver(Job& job) {
         ::CreateDirectoryW(config.unattendedFolder.c_str(), nullptr);
         ::CreateDirectoryW(FolderOf(target).c_str(), nullptr);
         started = StartApplication(nullptr, orvmon::AppCommandLine(config.application, L"/silent",
-                                                                   target),
+                                                                   target, document),
                                    folder, job.spool.Get());
         if (started) {
-            std::string ansiTarget;
-            fw::WideToAnsiLimited(target, 4 * target.size() + 1, ansiTarget);
             Log(config, job.document, "no session of the printing user: converted in silent mode to " +
-                                          ansiTarget);
+                                          fw::Narrow(target));
         }
         break;
     }
@@ -413,7 +410,7 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
             Log(job->config, job->document,
                 job->config.application.empty()
                     ? "the application is not set up for the printer"
-                    : "the application is missing: " + AnsiDocumentName(job->config.application));
+                    : "the application is missing: " + fw::Narrow(job->config.application));
             ::SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }

@@ -1,5 +1,6 @@
 #include "pages/DescriptionPage.h"
 
+#include "framework/Text.h"
 #include "settings/Singleton.h"
 
 const fw::MessageEntry<CDialog2> CDialog2::kMessageMap[] = {
@@ -26,8 +27,8 @@ BOOL CDialog2::OnInitDialog() {
     SetDlgItemText(IDC_PRODUCER, CreatorName);
     ::EnableWindow(GetDlgItem(IDC_PRODUCER), FALSE);
     for (const char* version : PdfVersions) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_PDF_VERSION, CB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(version));
+        ::SendDlgItemMessageW(m_hWnd, IDC_PDF_VERSION, CB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(fw::Widen(version).c_str()));
     }
     ResetPdfVersionList();
     TransferFields(false);
@@ -46,7 +47,7 @@ void CDialog2::TransferFields(bool save) {
 }
 
 void CDialog2::ResetPdfVersionList() {
-    ::SendDlgItemMessageA(m_hWnd, IDC_PDF_VERSION, CB_SETCURSEL, 0, 0);
+    ::SendDlgItemMessageW(m_hWnd, IDC_PDF_VERSION, CB_SETCURSEL, 0, 0);
     ::EnableWindow(GetDlgItem(IDC_PDF_VERSION), FALSE);
 }
 

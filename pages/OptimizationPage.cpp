@@ -1,5 +1,6 @@
 #include "pages/OptimizationPage.h"
 
+#include "framework/Text.h"
 #include "pages/OptimizationChoices.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
@@ -40,9 +41,10 @@ BOOL CDialog1::OnInitDialog() {
                        "true");
     HWND pdfa = GetDlgItem(IDC_PDFA);
     for (const PdfaChoice& choice : PdfaChoices) {
-        ::SendMessageA(pdfa, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.label));
+        ::SendMessageW(pdfa, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(fw::Widen(choice.label).c_str()));
     }
-    ::SendMessageA(pdfa, CB_SETCURSEL,
+    ::SendMessageW(pdfa, CB_SETCURSEL,
                    PdfaChoiceIndex(CSingleton::GetInstance().Ini().GetString("option", "pdfa")), 0);
     return TRUE;
 }
@@ -73,7 +75,7 @@ void CDialog1::OnCompressFontsClicked() {
 }
 
 void CDialog1::OnPdfaChanged() {
-    const LRESULT index = ::SendMessageA(GetDlgItem(IDC_PDFA), CB_GETCURSEL, 0, 0);
+    const LRESULT index = ::SendMessageW(GetDlgItem(IDC_PDFA), CB_GETCURSEL, 0, 0);
     if (index < 0 || index >= PdfaChoiceCount) return;
     const char* value = PdfaChoices[index].value;
     WriteSetting("option", "pdfa", *value ? value : nullptr);

@@ -1,28 +1,31 @@
 #include "pages/PasswordField.h"
 
+#include "framework/Text.h"
+
 #include <commctrl.h>
 
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x5057;  // "PW"
 
-// The clipboard's text; empty when there is none or it cannot be read.
+// The clipboard's text in UTF-8, as the field would get it; empty when
+// there is none or it cannot be read.
 std::string ClipboardText(HWND owner) {
-    std::string text;
-    if (!::OpenClipboard(owner)) return text;
-    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+    std::wstring text;
+    if (!::OpenClipboard(owner)) return std::string();
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
         // The clipboard's block ends with its terminator; GlobalSize bounds
         // the read should it lack one.
-        if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
-            const SIZE_T size = ::GlobalSize(data);
+        if (const wchar_t* units = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            const SIZE_T size = ::GlobalSize(data) / sizeof(wchar_t);
             SIZE_T length = 0;
-            while (length < size && bytes[length] != '\0') ++length;
-            text.assign(bytes, length);
+            while (length < size && units[length] != L'\0') ++length;
+            text.assign(units, length);
             ::GlobalUnlock(data);
         }
     }
     ::CloseClipboard();
-    return text;
+    return fw::Narrow(text);
 }
 
 bool Refuse() {

@@ -17,6 +17,9 @@ packages=(
   # PDFBox Preflight, the PDF/A-1b validator of the end-to-end tests, and
   # what it needs to run.
   libpdfbox2-java libactivation-java libjaxb-api-java default-jre-headless
+  # locales: a Japanese UTF-8 locale, under which Wine runs with the
+  # double-byte ANSI code page 932 (see japanese_locale below).
+  locales
 )
 
 # Where the kernel cannot run 32-bit code, the 32-bit smoke run goes through
@@ -49,7 +52,18 @@ if ! grep -rqsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' \
   apt-get update -qq
 fi
 
+# Wine takes its Windows locale, and so the ANSI code page, from the Unix
+# locale; the suite runs its key cases once with code page 932, which needs
+# ja_JP.UTF-8 to exist (its file names stay UTF-8 on the Linux side).
+japanese_locale() {
+  if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+    echo "setup: generating the ja_JP.UTF-8 locale" >&2
+    localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  fi
+}
+
 if [ "$need_i386" = 0 ] && [ "${#missing[@]}" = 0 ]; then
+  japanese_locale
   exit 0
 fi
 
@@ -60,3 +74,4 @@ if [ "$need_i386" = 1 ]; then
 fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+japanese_locale

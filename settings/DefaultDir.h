@@ -1,6 +1,7 @@
 // The remembered output folder: the registry value "DefaultDir" under
 // "Software\ORV PDF\Settings", machine-wide where the user may open that key
 // and in the user's own branch of the registry otherwise.
+// Folders are UTF-8 here and stored as UTF-16 (CRegStore).
 #pragma once
 
 #include "settings/RegStore.h"

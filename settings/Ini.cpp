@@ -9,25 +9,31 @@
 
 namespace {
 
-std::unique_ptr<char[]> EmptyText() {
-    std::unique_ptr<char[]> text(new char[1]);
-    text[0] = '\0';
-    return text;
+std::unique_ptr<char[]> CopyText(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
 }
 
 }  // namespace
 
 std::unique_ptr<char[]> CIni::ReadValue(const char* section, const char* key) const {
     // Without a path the private-profile functions would read win.ini.
-    if (!section || !key || !Path()) return EmptyText();
+    if (!section || !key || !Path()) return CopyText(std::string());
+    const std::wstring wideSection = fw::Widen(section);
+    const std::wstring wideKey = fw::Widen(key);
+    const std::wstring widePath = fw::Widen(m_path);
     DWORD size = 512;
     for (;;) {
-        std::unique_ptr<char[]> buffer(new char[size + 1]);
-        buffer[0] = '\0';
-        DWORD length = ::GetPrivateProfileStringA(section, key, "", buffer.get(), size, Path());
+        std::wstring buffer(size, L'\0');
+        const DWORD length = ::GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), L"",
+                                                        &buffer[0], size, widePath.c_str());
         // A result of size - 1 means the value may have been cut: read again
         // with a larger buffer until it fits.
-        if (length + 1 < size) return buffer;
+        if (length + 1 < size) {
+            buffer.resize(length);
+            return CopyText(fw::Narrow(buffer));
+        }
         size += 512;
     }
 }
@@ -41,9 +47,8 @@ std::uint32_t CIni::GetPermissions() const {
 }
 
 std::uint32_t ParsePermissions(const std::string& stored) {
-    char buffer[65] = {};
-    std::string prefix = fw::CopyMultibytePrefix(stored, 64);
-    std::memcpy(buffer, prefix.data(), prefix.size());
-    if (buffer[0] == '\0') return 0;
-    return static_cast<std::uint32_t>(std::strtoul(buffer, nullptr, 10));
+    // The digits are ASCII, so no character that counts is ever split.
+    const std::string prefix = fw::Utf8Prefix(stored, 64);
+    if (prefix.empty()) return 0;
+    return static_cast<std::uint32_t>(std::strtoul(prefix.c_str(), nullptr, 10));
 }

@@ -1,6 +1,7 @@
 #include "settings/RegStore.h"
 
 #include "framework/Handles.h"
+#include "framework/Text.h"
 
 #include <vector>
 
@@ -9,20 +10,24 @@ namespace {
 // Environment references (%NAME%) replaced by their values; the text as
 // stored when the expansion fails.
 std::string ExpandEnvironment(const std::string& text) {
-    DWORD needed = ::ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+    const std::wstring wide = fw::Widen(text);
+    const DWORD needed = ::ExpandEnvironmentStringsW(wide.c_str(), nullptr, 0);
     if (needed == 0) return text;
-    std::vector<char> expanded(needed + 1, '\0');
-    DWORD written = ::ExpandEnvironmentStringsA(text.c_str(), expanded.data(), needed);
+    std::vector<wchar_t> expanded(needed + 1, L'\0');
+    // A variable that grew since the first call does not fit: the text
+    // stays as stored rather than cut.
+    const DWORD written = ::ExpandEnvironmentStringsW(wide.c_str(), expanded.data(), needed);
     if (written == 0 || written > needed) return text;
-    return std::string(expanded.data());
+    return fw::Narrow(expanded.data());
 }
 
 }  // namespace
 
-std::string RegistryDataText(const char* data, DWORD size) {
+std::string RegistryDataText(const wchar_t* data, DWORD size) {
+    const DWORD units = size / sizeof(wchar_t);
     DWORD length = 0;
-    while (length < size && data[length] != '\0') ++length;
-    return std::string(data, length);
+    while (length < units && data[length] != L'\0') ++length;
+    return fw::Narrow(std::wstring(data, length));
 }
 
 CRegStore::~CRegStore() {
@@ -36,14 +41,15 @@ bool CRegStore::Open(const std::string& subKey, bool create) {
         m_path.clear();
         return true;
     }
+    const std::wstring wideKey = fw::Widen(subKey);
     HKEY opened = nullptr;
     LONG status;
     if (create) {
         DWORD disposition = 0;
-        status = ::RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        status = ::RegCreateKeyExW(root, wideKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    KEY_ALL_ACCESS, nullptr, &opened, &disposition);
     } else {
-        status = ::RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &opened);
+        status = ::RegOpenKeyExW(root, wideKey.c_str(), 0, KEY_ALL_ACCESS, &opened);
         m_lastError = status;
     }
     if (status != ERROR_SUCCESS) return false;
@@ -55,11 +61,13 @@ bool CRegStore::Open(const std::string& subKey, bool create) {
 
 DWORD CRegStore::GetValueType(const char* valueName) {
     HKEY opened = nullptr;
-    m_lastError = ::RegOpenKeyExA(root, m_path.c_str(), 0, KEY_QUERY_VALUE, &opened);
+    m_lastError = ::RegOpenKeyExW(root, fw::Widen(m_path).c_str(), 0, KEY_QUERY_VALUE, &opened);
     if (m_lastError != ERROR_SUCCESS) return 0;
     fw::RegKey key(opened);
     DWORD type = 0;
-    m_lastError = ::RegQueryValueExA(key.Get(), valueName, nullptr, &type, nullptr, nullptr);
+    // A null name and an empty one both mean the key's default value.
+    const std::wstring name = fw::Widen(valueName ? valueName : "");
+    m_lastError = ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, nullptr);
     return m_lastError == ERROR_SUCCESS ? type : 0;
 }
 
@@ -68,29 +76,37 @@ std::string CRegStore::ReadString(const char* valueName, const std::string& defa
     if (type != REG_SZ && type != REG_EXPAND_SZ) return defaultText;
 
     HKEY opened = nullptr;
-    m_lastError = ::RegOpenKeyExA(root, m_path.c_str(), 0, KEY_READ, &opened);
+    m_lastError = ::RegOpenKeyExW(root, fw::Widen(m_path).c_str(), 0, KEY_READ, &opened);
     if (m_lastError != ERROR_SUCCESS) return defaultText;
     fw::RegKey key(opened);
 
-    // A value of kMaxValueBytes or more does not fit and gives defaultText.
-    BYTE buffer[kMaxValueBytes] = {};
+    // A value of kMaxValueLength units or more does not fit and gives
+    // defaultText (ERROR_MORE_DATA), never a cut text.
+    wchar_t buffer[kMaxValueLength] = {};
     DWORD size = sizeof buffer;
-    m_lastError = ::RegQueryValueExA(key.Get(), valueName, nullptr, &type, buffer, &size);
+    const std::wstring name = fw::Widen(valueName ? valueName : "");
+    m_lastError = ::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type,
+                                     reinterpret_cast<BYTE*>(buffer), &size);
     if (m_lastError != ERROR_SUCCESS) return defaultText;
 
-    std::string text = RegistryDataText(reinterpret_cast<const char*>(buffer), size);
+    std::string text = RegistryDataText(buffer, size);
     return type == REG_EXPAND_SZ ? ExpandEnvironment(text) : text;
 }
 
 bool CRegStore::WriteString(const char* valueName, const std::string& text) {
-    if (text.size() > kMaxValueBytes - 1) return false;
+    if (!fw::IsUtf8(text)) return false;
+    const std::wstring wide = fw::Widen(text);
+    if (wide.size() > kMaxValueLength - 1) return false;
 
     HKEY opened = nullptr;
-    if (::RegOpenKeyExA(root, m_path.c_str(), 0, KEY_WRITE, &opened) != ERROR_SUCCESS) return false;
+    if (::RegOpenKeyExW(root, fw::Widen(m_path).c_str(), 0, KEY_WRITE, &opened) != ERROR_SUCCESS) {
+        return false;
+    }
     fw::RegKey key(opened);
-    LONG status = ::RegSetValueExA(key.Get(), valueName, 0, REG_SZ,
-                                   reinterpret_cast<const BYTE*>(text.c_str()),
-                                   static_cast<DWORD>(text.size() + 1));
+    const std::wstring name = fw::Widen(valueName ? valueName : "");
+    LONG status = ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(wide.c_str()),
+                                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     if (!m_lazyWrite) ::RegFlushKey(key.Get());
     return status == ERROR_SUCCESS;
 }

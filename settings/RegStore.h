@@ -1,6 +1,8 @@
 // CRegStore: names one registry key by its root and path and reads or writes
 // string values under it. Each call opens the key afresh and closes it again,
-// so the object never holds a handle.
+// so the object never holds a handle. Key paths, value names and values are
+// UTF-8 here and go to the registry through its wide functions; a value an
+// older copy stored through the ANSI ones reads back the same.
 #pragma once
 
 #include <windows.h>
@@ -25,17 +27,20 @@ public:
 
     // A REG_SZ or REG_EXPAND_SZ value under the current key, the latter with
     // its environment references expanded; defaultText for anything else,
-    // for a missing value and for a value of kMaxValueBytes or more.
+    // for a missing value and for a value of kMaxValueLength UTF-16 units or
+    // more (its terminator counted), which is never cut.
     std::string ReadString(const char* valueName, const std::string& defaultText);
 
-    // Stores text as a REG_SZ value under the current key. A text of more
-    // than kMaxValueBytes - 1 characters is refused, not cut.
+    // Stores text as a REG_SZ value (UTF-16) under the current key. A text of
+    // more than kMaxValueLength - 1 UTF-16 units, or one that is not
+    // well-formed UTF-8, is refused, not cut.
     bool WriteString(const char* valueName, const std::string& text);
 
     LONG LastError() const { return m_lastError; }
     const std::string& Path() const { return m_path; }
 
-    static constexpr DWORD kMaxValueBytes = 255;
+    // In UTF-16 units, the terminator included.
+    static constexpr DWORD kMaxValueLength = 255;
 
     // Set by the caller before the first Open.
     HKEY root = HKEY_CURRENT_USER;
@@ -46,6 +51,7 @@ private:
     std::string m_path;
 };
 
-// The text of string data as the registry returned it: up to its first NUL,
-// and never beyond `size` bytes, since a value may be stored without one.
-std::string RegistryDataText(const char* data, DWORD size);
+// The text (UTF-8) of string data as the registry returned it: up to its
+// first NUL, and never beyond `size` bytes, since a value may be stored
+// without one; an odd last byte, half a unit, is left out.
+std::string RegistryDataText(const wchar_t* data, DWORD size);

@@ -7,7 +7,7 @@
 int FindChoiceId(const std::string& stored, const OptionChoice* table, int count, int defaultId) {
     if (stored.empty()) return defaultId;
     for (int i = 0; i < count; ++i) {
-        // Byte equality is exact equality for multibyte text too.
+        // Byte equality of UTF-8 is exact equality of the characters.
         if (std::strcmp(table[i].value, stored.c_str()) == 0) return table[i].controlId;
     }
     return defaultId;
@@ -22,6 +22,6 @@ void RestoreRadioGroup(HWND dialog, const char* section, const char* key,
 
 void RestoreCheckBox(int controlId, HWND dialog, const char* section, const char* key) {
     std::string stored = CSingleton::GetInstance().Ini().GetString(section, key);
-    ::SendDlgItemMessageA(dialog, controlId, BM_SETCHECK,
+    ::SendDlgItemMessageW(dialog, controlId, BM_SETCHECK,
                           stored == "true" ? BST_CHECKED : BST_UNCHECKED, 0);
 }

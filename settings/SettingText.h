@@ -5,6 +5,8 @@
 
 // Control characters (CR, LF, tab and the other codes below 32, and DEL)
 // become blanks, so a value can never start a new line, key or section.
+// Every other byte is kept: in UTF-8 each byte of a multi-byte character is
+// 0x80 or above, so no character of another script is touched.
 std::string SingleLineSettingValue(const std::string& value);
 
 // The value inside one pair of double quotes. The private-profile reader

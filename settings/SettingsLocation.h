@@ -9,6 +9,14 @@
 
 #include <string>
 
+// Folders here are UTF-8 and reach the system through its wide functions,
+// so the program may live in a folder named in any script.
+
+// The folder of the running program's executable (GetModuleFileNameW),
+// without a trailing backslash, whole whatever its length; empty when the
+// system gives no name.
+std::string ExecutableFolder();
+
 // The folder chosen: `exeFolder` when it can be written, else
 // <userFolder>\ORV PDF; `exeFolder` as well when there is no user folder (a
 // process without a profile). Plain logic.

@@ -1,9 +1,8 @@
 #include "settings/Singleton.h"
 
 #include "framework/Text.h"
+#include "settings/IniFile.h"
 #include "settings/SettingText.h"
-
-#include <windows.h>
 
 CSingleton& CSingleton::GetInstance() {
     static CSingleton instance;
@@ -26,5 +25,5 @@ void WriteSetting(const char* section, const char* key, const char* value) {
     const char* path = CSingleton::GetInstance().SettingsPath();
     if (!path) return;
     const std::string line = value ? SingleLineSettingValue(value) : std::string();
-    ::WritePrivateProfileStringA(section, key, value ? line.c_str() : nullptr, path);
+    WriteIniValue(path, section, key, value ? line.c_str() : nullptr);
 }

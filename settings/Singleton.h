@@ -10,8 +10,8 @@ class CSingleton {
 public:
     static CSingleton& GetInstance();
 
-    // Stores the folder (normally the executable's, without a trailing
-    // backslash) and points the reader at setting.ini inside it.
+    // Stores the folder (UTF-8; normally the executable's, without a
+    // trailing backslash) and points the reader at setting.ini inside it.
     void SetFolder(const std::string& folder);
 
     const std::string& Folder() const { return m_folder; }
@@ -33,8 +33,9 @@ private:
 // added when the folder already ends with one.
 std::string SettingsPathForFolder(const std::string& folder);
 
-// Writes one value of setting.ini; a null value removes the key. Control
-// characters are written as blanks (SingleLineSettingValue). Nothing is
-// written while no folder is set. The result is not looked at: a failed
-// write leaves the control showing the choice.
+// Writes one value (UTF-8) of setting.ini; a null value removes the key.
+// Control characters are written as blanks (SingleLineSettingValue); the
+// file's encoding follows WriteIniValue. Nothing is written while no folder
+// is set. The result is not looked at: a failed write leaves the control
+// showing the choice.
 void WriteSetting(const char* section, const char* key, const char* value);

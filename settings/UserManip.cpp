@@ -1,6 +1,7 @@
 #include "settings/UserManip.h"
 
 #include "framework/Handles.h"
+#include "framework/Text.h"
 
 #include <cstdio>
 
@@ -46,7 +47,7 @@ void CUserManip::ImpersonateProcessUser() {
 
 bool EnablePrivilege(const char* privilegeName, HANDLE token) {
     LUID luid;
-    if (!::LookupPrivilegeValueA(nullptr, privilegeName, &luid)) {
+    if (!::LookupPrivilegeValueW(nullptr, fw::Widen(privilegeName).c_str(), &luid)) {
         PrintError("LookupPrivilegeValue");
         return false;
     }

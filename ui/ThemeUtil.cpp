@@ -43,12 +43,8 @@ BOOL CThemeUtil::OpenSpinTheme(HWND window) {
     wchar_t file[MAX_PATH] = {}, colour[MAX_PATH] = {}, size[MAX_PATH] = {};
     if (auto currentName = Entry<GetCurrentThemeNameProc>("GetCurrentThemeName")) {
         currentName(file, MAX_PATH, colour, MAX_PATH, size, MAX_PATH);
-        try {
-            std::string path = Narrow(file, CP_THREAD_ACP);
-            if (!path.empty()) m_themeFile = ::LoadLibraryA(path.c_str());
-        } catch (const std::bad_alloc&) {
-            m_themeFile = nullptr;
-        }
+        // The theme's path as the system gives it, in any script.
+        if (file[0] != L'\0') m_themeFile = ::LoadLibraryW(file);
         if (m_themeFile) return TRUE;
     }
     CloseSpinTheme();

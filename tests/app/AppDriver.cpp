@@ -52,6 +52,12 @@
 // Message boxes the application shows are recorded and answered with their
 // default button, so a run never hangs on one.
 //
+// Arguments, texts and paths are taken in any script: the driver reads its
+// command line through GetCommandLineW (under Wine that needs a UTF-8
+// locale, from which Wine decodes the Unix arguments), sets and reads the
+// application's texts through the wide functions and writes its report in
+// UTF-8.
+//
 // The report also carries timings for the benchmark, in milliseconds from
 // just before the process is created: dialog_shown_ms (the dialog is visible
 // and the application waits for input) and ended_ms (the process has ended;
@@ -61,6 +67,7 @@
 #include "DriverWindows.h"
 #include "RegistryLock.h"
 #include "framework/Handles.h"
+#include "framework/Text.h"
 #include "framework/Wnd.h"
 
 #include <windows.h>
@@ -121,13 +128,15 @@ LONG WINAPI ReportDriverFault(EXCEPTION_POINTERS* fault) {
     ::ExitProcess(3);
 }
 
-Options ParseOptions(int argc, char** argv) {
+// `arguments` in UTF-8, the program's own name first.
+Options ParseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
+    const size_t count = arguments.size();
+    for (size_t i = 1; i < count; ++i) {
+        const std::string name = arguments[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Fail("missing value after " + name);
-            return argv[++i];
+            if (i + 1 >= count) Fail("missing value after " + name);
+            return arguments[++i];
         };
         if (name == "--app") options.app = value();
         else if (name == "--cmdline") options.commandLine = value();
@@ -170,7 +179,8 @@ Options ParseOptions(int argc, char** argv) {
 
 class Report {
 public:
-    explicit Report(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+    explicit Report(const std::string& path)
+        : file_(::_wfopen(fw::Widen(path).c_str(), L"wb")) {
         if (!file_) Fail("cannot write " + path);
     }
     ~Report() { std::fclose(file_); }
@@ -217,9 +227,7 @@ BOOL CALLBACK ReportNewWindow(HWND hwnd, LPARAM lParam) {
         if (known == hwnd) return TRUE;
     }
     watch->seen.push_back(hwnd);
-    char className[64] = {};
-    ::GetClassNameA(hwnd, className, sizeof className);
-    watch->report->Line("window", std::string(className) + "|" + fw::ReadWindowText(hwnd));
+    watch->report->Line("window", driver::ClassName(hwnd) + "|" + fw::ReadWindowText(hwnd));
     return TRUE;
 }
 
@@ -263,14 +271,14 @@ void FollowProgress(const Options& options, DWORD processId, HWND mainDialog, DW
     report.Line("progress_shown_ms", std::to_string(::GetTickCount() - started));
     for (int sample = 0; sample < kProgressSamples; ++sample) {
         ::Sleep(kProgressSampleMs);
-        LRESULT position = ::SendMessageA(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0);
+        LRESULT position = ::SendMessageW(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0);
         report.Line("progress_sample", std::to_string(position) + "|" +
                                            driver::ControlText(::GetDlgItem(progress, kProgressTextId)));
     }
     report.Line("progress_sampled", "1");
     if (!options.progressGoFile.empty()) {
-        while (::GetFileAttributesA(options.progressGoFile.c_str()) == INVALID_FILE_ATTRIBUTES &&
-               TimeLeft(deadline)) {
+        const std::wstring go = fw::Widen(options.progressGoFile);
+        while (::GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES && TimeLeft(deadline)) {
             ::Sleep(50);
         }
     }
@@ -283,17 +291,17 @@ void FollowProgress(const Options& options, DWORD processId, HWND mainDialog, DW
     const DWORD pressed = ::GetTickCount();
     if (options.progressAction == "endsession") {
         DWORD_PTR answer = 0;
-        const LRESULT sent = ::SendMessageTimeoutA(mainDialog, WM_QUERYENDSESSION, 0,
+        const LRESULT sent = ::SendMessageTimeoutW(mainDialog, WM_QUERYENDSESSION, 0,
                                                    ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
         report.Line("query_end_session", sent ? std::to_string(answer) : "no answer");
         // The application ends while it handles this one.
-        ::SendMessageTimeoutA(mainDialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+        ::SendMessageTimeoutW(mainDialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
                               &answer);
     } else if (options.progressAction == "escape") {
-        ::PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-        ::PostMessageA(cancel, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        ::PostMessageW(cancel, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageW(cancel, WM_KEYUP, VK_ESCAPE, 0xC0010001);
     } else {
-        ::PostMessageA(cancel, BM_CLICK, 0, 0);
+        ::PostMessageW(cancel, BM_CLICK, 0, 0);
     }
     while (::IsWindow(progress) && ::IsWindowVisible(progress) && TimeLeft(deadline)) ::Sleep(10);
     report.Line("progress_cancel_ms", std::to_string(::GetTickCount() - pressed));
@@ -318,15 +326,15 @@ private:
 };
 
 void PressStart(HWND dialog) {
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
 }
 
 // Feeds a file into the application's standard input through a pipe.
 void FeedPipe(HANDLE writeEnd, std::string path) {
     fw::FileHandle pipe(writeEnd);
-    fw::FileHandle source(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
+    fw::FileHandle source(::CreateFileW(fw::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
     if (!source) return;
     char buffer[65536];
     DWORD read = 0;
@@ -338,21 +346,22 @@ void FeedPipe(HANDLE writeEnd, std::string path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     ::SetUnhandledExceptionFilter(ReportDriverFault);
-    Options options = ParseOptions(argc, argv);
+    Options options = ParseOptions(fw::ProgramArguments());
     Report report(options.reportPath);
 
     for (const auto& variable : options.environment) {
-        ::SetEnvironmentVariableA(variable.first.c_str(), variable.second.c_str());
+        ::SetEnvironmentVariableW(fw::Widen(variable.first).c_str(),
+                                  fw::Widen(variable.second).c_str());
     }
 
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     fw::FileHandle input;
     HANDLE pipeWriteEnd = nullptr;
     if (options.stdinMode == "file" || options.stdinMode == "unflagged") {
-        input.Reset(::CreateFileA(options.stdinPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  &inherit, OPEN_EXISTING, 0, nullptr));
+        input.Reset(::CreateFileW(fw::Widen(options.stdinPath).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr));
         if (!input) Fail("cannot open " + options.stdinPath);
     } else if (options.stdinMode == "pipe") {
         HANDLE readEnd = nullptr;
@@ -362,8 +371,8 @@ int main(int argc, char** argv) {
     }
     fw::FileHandle output;
     if (!options.outputPath.empty()) {
-        output.Reset(::CreateFileA(options.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                   &inherit, CREATE_ALWAYS, 0, nullptr));
+        output.Reset(::CreateFileW(fw::Widen(options.outputPath).c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
         if (!output) Fail("cannot make the output file " + options.outputPath);
     }
 
@@ -373,7 +382,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input ? input.Get() : nullptr;
@@ -387,10 +396,13 @@ int main(int argc, char** argv) {
     }
     std::string commandLine = "\"" + options.app + "\"";
     if (!options.commandLine.empty()) commandLine += " " + options.commandLine;
+    // CreateProcessW may write into the command line: it gets a copy of
+    // its own.
+    std::wstring wideCommandLine = fw::Widen(commandLine);
     PROCESS_INFORMATION process = {};
     const Clock clock;
-    if (!::CreateProcessA(options.app.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &process)) {
+    if (!::CreateProcessW(fw::Widen(options.app).c_str(), &wideCommandLine[0], nullptr, nullptr,
+                          TRUE, 0, nullptr, nullptr, &startup, &process)) {
         Fail("cannot start " + options.app);
     }
     fw::KernelHandle processHandle(process.hProcess);
@@ -426,10 +438,9 @@ int main(int argc, char** argv) {
         report.Line("save_as", driver::ControlText(view.GetDlgItem(1005)));
         report.Line("checked", std::to_string(view.GetCheckedRadioButton(1001, 1004)));
         for (const auto& text : options.texts) {
-            ::SendMessageA(view.GetDlgItem(text.first), WM_SETTEXT, 0,
-                           reinterpret_cast<LPARAM>(text.second.c_str()));
+            driver::SetControlText(view.GetDlgItem(text.first), text.second);
         }
-        for (int id : options.clicks) ::SendMessageA(view.GetDlgItem(id), BM_CLICK, 0, 0);
+        for (int id : options.clicks) ::SendMessageW(view.GetDlgItem(id), BM_CLICK, 0, 0);
         report.Line("checked_after_clicks",
                     std::to_string(view.GetCheckedRadioButton(1001, 1004)));
         view.Detach();
@@ -450,13 +461,13 @@ int main(int argc, char** argv) {
                 FollowProgress(options, process.dwProcessId, dialog, started, deadline, report);
             }
         } else if (options.finish == "exit") {
-            ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         } else if (options.finish == "escape") {
             HWND focus = ::GetDlgItem(dialog, 1005);
-            ::PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-            ::PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+            ::PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+            ::PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
         } else if (options.finish == "close") {
-            ::PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
     } else if (!options.watchWindows) {
         report.Line("dialog", "missing");
@@ -481,25 +492,25 @@ int main(int argc, char** argv) {
                 report.Line("save_as_at_box", driver::ControlText(::GetDlgItem(dialog, 1005)));
             }
             if (!options.removeAfterBox.empty()) {
-                ::DeleteFileA(options.removeAfterBox.c_str());
+                ::DeleteFileW(fw::Widen(options.removeAfterBox).c_str());
                 options.removeAfterBox.clear();
             }
-            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(options.boxAnswer, BN_CLICKED), 0);
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(options.boxAnswer, BN_CLICKED), 0);
             ::Sleep(300);
             if (driver::FindDialog(process.dwProcessId, fw::ReadWindowText(box), kDialogTitle) ==
                 box) {
-                ::PostMessageA(box, WM_CLOSE, 0, 0);
+                ::PostMessageW(box, WM_CLOSE, 0, 0);
                 ::Sleep(300);
             }
             if (!options.retryFolder.empty() && dialog) {
-                ::CreateDirectoryA(options.retryFolder.c_str(), nullptr);
+                ::CreateDirectoryW(fw::Widen(options.retryFolder).c_str(), nullptr);
                 options.retryFolder.clear();
                 report.Line("retried", "1");
                 PressStart(dialog);
             } else if (options.exitAfterBox && dialog) {
                 options.exitAfterBox = false;
                 report.Line("exited_after_box", "1");
-                ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+                ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
             }
         }
     }

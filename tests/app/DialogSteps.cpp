@@ -37,7 +37,7 @@ void WaitUntilGone(HWND window) {
 }
 
 void Press(HWND dialog, int id) {
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
@@ -48,18 +48,42 @@ HWND FocusedWindow(DWORD threadId) {
 }
 
 void PostKey(HWND target, UINT key) {
-    ::PostMessageA(target, WM_KEYDOWN, key, 1);
-    ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+    ::PostMessageW(target, WM_KEYDOWN, key, 1);
+    ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    ::GetClassNameA(window, name, sizeof name);
-    return name;
+struct SaveAsSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindSaveAsWindow(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<SaveAsSearch*>(lParam);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !::IsWindowVisible(window) || ClassName(window) != "#32770") {
+        return TRUE;
+    }
+    if (!::GetDlgItem(window, kFileNameCombo) && !::GetDlgItem(window, kFileNameEdit)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The Save As dialog: by its title, or, where the system speaks another
+// language ("名前を付けて保存" under a Japanese locale), by its name field.
+HWND WaitForSaveAsDialog(const StepContext& context) {
+    for (int waited = 0; waited < 30000; waited += 100) {
+        if (HWND found = FindDialog(context.processId, kSaveAsTitle, "")) return found;
+        SaveAsSearch search{context.processId, nullptr};
+        ::EnumWindows(FindSaveAsWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        ::Sleep(100);
+    }
+    return nullptr;
 }
 
 bool SaveAs(const StepContext& context, const std::string& path) {
-    HWND box = WaitForDialog(context, kSaveAsTitle);
+    HWND box = WaitForSaveAsDialog(context);
     if (!box) return false;
     HWND name = ::GetDlgItem(box, kFileNameCombo);
     if (!name) name = ::GetDlgItem(box, kFileNameEdit);
@@ -67,7 +91,7 @@ bool SaveAs(const StepContext& context, const std::string& path) {
     if (path.empty()) {
         Press(box, IDCANCEL);
     } else {
-        ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        SetControlText(name, path);
         Press(box, IDOK);
     }
     WaitUntilGone(box);
@@ -81,12 +105,12 @@ struct BoxLook {
 
 BOOL CALLBACK CollectBoxLook(HWND child, LPARAM lParam) {
     auto* look = reinterpret_cast<BoxLook*>(lParam);
-    const std::string kind = ClassOf(child);
+    const std::string kind = ClassName(child);
     if (lstrcmpiA(kind.c_str(), "Button") == 0 && ::IsWindowVisible(child)) {
         if (!look->buttons.empty()) look->buttons += " ";
         look->buttons += ControlText(child);
     } else if (lstrcmpiA(kind.c_str(), "Static") == 0 &&
-               ::SendMessageA(child, STM_GETICON, 0, 0) != 0) {
+               ::SendMessageW(child, STM_GETICON, 0, 0) != 0) {
         look->icon = true;
     }
     return TRUE;
@@ -121,9 +145,9 @@ bool Screenshot(const StepContext& context, HWND target, const std::string& path
 // A left click a few pixels inside a control's top-left corner.
 void ClickInside(HWND control) {
     const LPARAM point = MAKELPARAM(12, 6);
-    ::PostMessageA(control, WM_MOUSEMOVE, 0, point);
-    ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    ::PostMessageA(control, WM_LBUTTONUP, 0, point);
+    ::PostMessageW(control, WM_MOUSEMOVE, 0, point);
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    ::PostMessageW(control, WM_LBUTTONUP, 0, point);
     ::Sleep(500);
 }
 
@@ -131,7 +155,7 @@ void ClickInside(HWND control) {
 // wraps round to its last item, Return chooses it. With a path, a picture of
 // the About box is saved there; "link" clicks the link before OK.
 bool About(const StepContext& context, const std::string& argument) {
-    ::PostMessageA(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    ::PostMessageW(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
     ::Sleep(700);
     PostKey(context.dialog, VK_UP);
     ::Sleep(300);
@@ -140,7 +164,7 @@ bool About(const StepContext& context, const std::string& argument) {
     if (!box) return false;
     HWND link = ::GetDlgItem(box, kAboutLink);
     context.record("about_text", StaticTexts(box));
-    context.record("about_link_class", ClassOf(link));
+    context.record("about_link_class", ClassName(link));
     context.record("about_link_text", ControlText(link));
     context.record("about_link_visible", ::IsWindowVisible(link) ? "1" : "0");
     if (argument == "link") {
@@ -171,7 +195,7 @@ bool RunStep(const std::string& step, const StepContext& context) {
     const std::string argument = colon == std::string::npos ? "" : step.substr(colon + 1);
     bool done = true;
     if (name == "browse") {
-        ::PostMessageA(::GetDlgItem(context.dialog, kBrowse), BM_CLICK, 0, 0);
+        ::PostMessageW(::GetDlgItem(context.dialog, kBrowse), BM_CLICK, 0, 0);
     } else if (name == "saveas") {
         done = SaveAs(context, argument);
     } else if (name == "saveas-cancel") {

@@ -1,7 +1,9 @@
 #include "DriverWindows.h"
 
+#include "framework/Text.h"
 #include "framework/Wnd.h"
 
+#include <cwchar>
 #include <vector>
 
 namespace driver {
@@ -21,9 +23,7 @@ BOOL CALLBACK FindTopWindow(HWND hwnd, LPARAM lParam) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(hwnd, &owner);
     if (owner != context->processId || !::IsWindowVisible(hwnd)) return TRUE;
-    char className[64] = {};
-    ::GetClassNameA(hwnd, className, sizeof className);
-    if (className != context->className) return TRUE;
+    if (ClassName(hwnd) != context->className) return TRUE;
     std::string title = fw::ReadWindowText(hwnd);
     if (!context->title.empty() && title != context->title) return TRUE;
     // A search for a message box passes over the progress window too.
@@ -34,9 +34,7 @@ BOOL CALLBACK FindTopWindow(HWND hwnd, LPARAM lParam) {
 }
 
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
-    char className[32] = {};
-    ::GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "Static") == 0) {
+    if (lstrcmpiA(ClassName(child).c_str(), "Static") == 0) {
         std::string text = ControlText(child);
         if (!text.empty()) {
             auto* all = reinterpret_cast<std::string*>(lParam);
@@ -61,13 +59,26 @@ HWND FindDialog(DWORD processId, const std::string& title, const std::string& ex
 }
 
 std::string ControlText(HWND control) {
-    LRESULT length = ::SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    const LRESULT length = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
     if (length <= 0) return std::string();
     // Room to spare: a text that grows between the two messages (the
-    // progress line) still arrives whole.
-    std::vector<char> buffer(static_cast<size_t>(length) + 256, '\0');
-    ::SendMessageA(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    return std::string(buffer.data());
+    // progress line) still arrives whole. The control ends what it copies
+    // with a NUL inside the buffer; the search for it never goes past it.
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 256, L'\0');
+    ::SendMessageW(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    return fw::Narrow(std::wstring(buffer.data(), ::wcsnlen(buffer.data(), buffer.size())));
+}
+
+void SetControlText(HWND control, const std::string& text) {
+    const std::wstring wide = fw::Widen(text);
+    ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+std::string ClassName(HWND window) {
+    // A class name has at most 256 characters; a longer one is cut.
+    wchar_t name[257] = {};
+    const int length = ::GetClassNameW(window, name, 257);
+    return fw::Narrow(std::wstring(name, length > 0 ? static_cast<size_t>(length) : 0));
 }
 
 std::string StaticTexts(HWND dialog) {

@@ -1,5 +1,6 @@
 // Finding and reading the windows of the application under test from the
-// driver's own process.
+// driver's own process. Texts are UTF-8, read through the wide functions,
+// so a text in any script arrives as the application shows it.
 #pragma once
 
 #include <windows.h>
@@ -23,5 +24,11 @@ std::string ControlText(HWND control);
 
 // The texts of a dialog's static controls, joined by blanks.
 std::string StaticTexts(HWND dialog);
+
+// The name of a window's class.
+std::string ClassName(HWND window);
+
+// Sets the text of a control of another process (WM_SETTEXT) from UTF-8.
+void SetControlText(HWND control, const std::string& text);
 
 }  // namespace driver

@@ -24,9 +24,7 @@ struct PageSearch {
 
 BOOL CALLBACK FindPage(HWND child, LPARAM lParam) {
     auto* search = reinterpret_cast<PageSearch*>(lParam);
-    char className[16] = {};
-    ::GetClassNameA(child, className, sizeof className);
-    if (std::string(className) == "#32770" && ::GetDlgItem(child, search->marker)) {
+    if (ClassName(child) == "#32770" && ::GetDlgItem(child, search->marker)) {
         search->found = child;
         return FALSE;
     }
@@ -121,7 +119,9 @@ bool PressKeys(const std::string& name) {
 
 void TypeText(const std::string& text) {
     std::vector<INPUT> inputs;
-    for (wchar_t c : fw::AnsiToWide(text)) {
+    // A character beyond the BMP goes as its two surrogates, one after the
+    // other, as the system's own input does.
+    for (wchar_t c : fw::Widen(text)) {
         for (bool up : {false, true}) {
             INPUT input = {};
             input.type = INPUT_KEYBOARD;
@@ -136,7 +136,7 @@ void TypeText(const std::string& text) {
 void AnswerMessageBoxes(const StepContext& context) {
     while (HWND box = FindDialog(context.processId, "", kDialogTitle)) {
         context.record("messagebox", fw::ReadWindowText(box) + "|" + StaticTexts(box));
-        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         for (int waited = 0; waited < 5000 && ::IsWindow(box); waited += 100) ::Sleep(100);
         ::Sleep(300);
         context.record("focus_after_box", FocusedControl(context));
@@ -176,8 +176,8 @@ bool RunInputStep(const std::string& name, const std::string& argument,
             context.record("failed", "no control " + argument);
             return true;
         }
-        ::SendMessageA(control, CB_SETCURSEL, std::atoi(argument.c_str() + last + 1), 0);
-        ::SendMessageA(::GetParent(control), WM_COMMAND,
+        ::SendMessageW(control, CB_SETCURSEL, std::atoi(argument.c_str() + last + 1), 0);
+        ::SendMessageW(::GetParent(control), WM_COMMAND,
                        MAKEWPARAM(::GetDlgCtrlID(control), CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(control));
     } else if (name == "type") {
@@ -197,7 +197,9 @@ bool RunInputStep(const std::string& name, const std::string& argument,
     } else if (name == "wait") {
         // The test does its part (real mouse input, a screenshot) meanwhile.
         context.record("wait", argument);
-        for (int i = 0; i < 600 && ::GetFileAttributesA(argument.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+        const std::wstring path = fw::Widen(argument);
+        for (int i = 0; i < 600 && ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++i) {
             ::Sleep(100);
         }
         return true;
@@ -220,7 +222,7 @@ bool RunInputStep(const std::string& name, const std::string& argument,
     } else if (name == "state") {
         HWND control = Control(context, argument);
         context.record("state", ControlText(control) + "|" +
-                                    std::to_string(::SendMessageA(control, BM_GETCHECK, 0, 0)) +
+                                    std::to_string(::SendMessageW(control, BM_GETCHECK, 0, 0)) +
                                     "|" + (::IsWindowEnabled(control) ? "1" : "0"));
         return true;
     } else {

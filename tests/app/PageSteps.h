@@ -6,7 +6,8 @@
 //                     and hide the others, as choosing its tab does
 //   click:WHERE:ID    a mouse click in the middle of control ID of "main" (the
 //                     dialog) or of page N
-//   type:TEXT         TEXT typed on the keyboard into the focused control
+//   type:TEXT         TEXT typed on the keyboard into the focused control, in
+//                     any script
 //   key:NAME          a key: tab, return, escape, space, home, end, delete,
 //                     backspace, with "shift+" or "ctrl+" in front as wanted
 //   shown             records the pages shown, as "1" (or "none")

@@ -46,13 +46,13 @@ HWND WaitForNewPage(const StepContext& context, std::uint32_t previous, std::uin
 
 void PressKey(HWND window, char key) {
     if (key == 'C') {
-        ::PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
     }
     const WPARAM virtualKey = key == 'E' ? VK_ESCAPE : VK_RETURN;
     const LPARAM scan = (key == 'E' ? 0x01 : 0x1C) << 16;
-    ::PostMessageA(window, WM_KEYDOWN, virtualKey, 1 | scan);
-    ::PostMessageA(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(1 | scan | 0xC0000000u));
+    ::PostMessageW(window, WM_KEYDOWN, virtualKey, 1 | scan);
+    ::PostMessageW(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(1 | scan | 0xC0000000u));
 }
 
 template <class Condition>
@@ -73,12 +73,12 @@ bool RunPreviewStep(const std::string& argument, const StepContext& context) {
     if (!keys.empty() && keys[0] == 'M') {
         // As a keyboard user opens it: Alt+Space, then the item's mnemonic.
         keys.erase(0, 1);
-        ::PostMessageA(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        ::PostMessageW(context.dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         ::Sleep(700);
-        ::PostMessageA(context.dialog, WM_KEYDOWN, 'P', 0x00190001);
-        ::PostMessageA(context.dialog, WM_KEYUP, 'P', static_cast<LPARAM>(0xC0190001u));
+        ::PostMessageW(context.dialog, WM_KEYDOWN, 'P', 0x00190001);
+        ::PostMessageW(context.dialog, WM_KEYUP, 'P', static_cast<LPARAM>(0xC0190001u));
     } else {
-        ::PostMessageA(context.dialog, WM_SYSCOMMAND, kPreviewCommand, 0);
+        ::PostMessageW(context.dialog, WM_SYSCOMMAND, kPreviewCommand, 0);
     }
     std::uint32_t previous = 0;
     std::string pages;
@@ -97,7 +97,7 @@ bool RunPreviewStep(const std::string& argument, const StepContext& context) {
         HWND window = WaitForNewPage(context, previous, checksum, box);
         if (box) {
             context.record("messagebox", fw::ReadWindowText(box) + "|" + StaticTexts(box));
-            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             sawSomething = true;
             break;
         }

@@ -21,13 +21,14 @@ inline std::string NextFixturePath(const char* kind) {
     return testing_support::TestDir() + "\\" + kind + std::to_string(++counter) + ".bin";
 }
 
-inline DocInfoTable Scan(const std::string& job, std::size_t blockSize = DocInfoBlockSize) {
+inline DocInfoTable Scan(const std::string& job, std::size_t blockSize = DocInfoBlockSize,
+                         const std::string& documentName = std::string()) {
     const std::string path = NextFixturePath("scan");
     testing_support::WriteFileBytes(path, job);
     fw::CFile file;
     if (!file.Open(path, fw::CFile::modeRead)) throw std::runtime_error("cannot open " + path);
     DocInfoTable table;
-    ScanJobHeader(file, table, blockSize);
+    ScanJobHeader(file, table, blockSize, documentName);
     return table;
 }
 

@@ -76,8 +76,8 @@ TEST_F(DocInfoSteps, StoredValuesOverrideTheJobAndTheCopyTakesTheSpoolFilesPlace
     EXPECT_EQ("%!PS-Adobe-3.0\r\n" + SevenLines(final) + "%%EndComments\r\nshowpage\r\n",
               ReadFileBytes(copy));
 
-    EXPECT_EQ("[ /Subject (Budget \\(draft\\)) /Keywords (job keywords) "
-              "/CreationDate (D:20090630140509-05'00') /DOCINFO pdfmark",
+    EXPECT_EQ("[ /Title (Minutes) /Subject (Budget \\(draft\\)) /Keywords (job keywords) "
+              "/CreationDate (D:20090630140509-05'00') /Creator (Writer) /DOCINFO pdfmark",
               BuildDocInfoPdfmark());
 }
 

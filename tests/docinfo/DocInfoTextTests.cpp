@@ -139,26 +139,30 @@ TEST(PdfDate, OnlyPdfDatesReachTheMark) {
     }
 }
 
-TEST(Pdfmark, CarriesOnlyTheFieldsTheHeaderCannotCarry) {
+TEST(Pdfmark, CarriesEveryTextFieldButTheProducer) {
     struct PdfmarkCase {
         Values values;
         std::string expected;
     };
     const PdfmarkCase cases[] = {
         {Values{}, ""},
-        // Title, author, creator and producer reach the PDF through the header.
-        {Values{"T", "A", "", "", "", "C", "P"}, ""},
+        // The producer is the engine's own; blanks around a bare value belong
+        // to the comment line.
+        {Values{" T ", "A", "", "", "", "C", "P"}, "[ /Title (T) /Author (A) /Creator (C) /DOCINFO pdfmark"},
+        {Values{"  ", "", "", "", "", "", ""}, ""},
         {Values{"", "", "Budget", "", "", "", ""}, "[ /Subject (Budget) /DOCINFO pdfmark"},
         {Values{"", "", "", "pdf, (draft)", "", "", ""},
          "[ /Keywords (pdf, \\(draft\\)) /DOCINFO pdfmark"},
         {Values{"", "", "", "", "2009-06-30T14:05:09+08'00'", "", ""},
          "[ /CreationDate (D:20090630140509+08'00') /DOCINFO pdfmark"},
         {Values{"", "", "", "", "6/30/2009 14:05", "", ""}, ""},
-        {Values{"", "", "Caf\xE9", "na\xEFve", "6/30/2009 14:05", "", ""},
-         "[ /Subject (Caf\\351) /Keywords (na\\357ve) /DOCINFO pdfmark"},
+        // Text beyond ASCII goes as UTF-16BE: any script, and characters
+        // beyond the Basic Multilingual Plane as surrogate pairs.
+        {Values{"", "", "Caf\xC3\xA9", "\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80", "6/30/2009 14:05", "", ""},
+         "[ /Subject <FEFF00430061006600E9> /Keywords <FEFF03B165E5D83DDE00> /DOCINFO pdfmark"},
         {Values{"T", "A", "S\\1", "K\n2", "2009-06-30T14:05:09-05'00'", "C", "P"},
-         "[ /Subject (S\\\\1) /Keywords (K\\0122) /CreationDate (D:20090630140509-05'00') "
-         "/DOCINFO pdfmark"},
+         "[ /Title (T) /Author (A) /Subject (S\\\\1) /Keywords (K\\0122) "
+         "/CreationDate (D:20090630140509-05'00') /Creator (C) /DOCINFO pdfmark"},
         // A form feed ends a comment, a parenthesis a string: neither can
         // end the mark's string.
         {Values{"", "", "a\f) /JS (x", "", "", "", ""},
@@ -167,9 +171,13 @@ TEST(Pdfmark, CarriesOnlyTheFieldsTheHeaderCannotCarry) {
         // overrides the header's, parentheses and all.
         {Values{"(Quarterly report)", "(jsmith)", "", "", "", "(Writer \\(R\\))", "P"},
          "[ /Title (Quarterly report) /Author (jsmith) /Creator (Writer \\(R\\)) /DOCINFO pdfmark"},
-        {Values{"(Caf\\351 \\f)", "", "", "", "", "", ""},
-         "[ /Title (Caf\\351 \\014) /DOCINFO pdfmark"},
-        {Values{"(a) (b)", "(open", "", "", "", "", ""}, ""},
+        // Escaped bytes of the string form: UTF-8 where they form it, else
+        // the ANSI code page (1252 under Wine's default locale).
+        {Values{"(Caf\\351 \\f)", "(\\316\\261)", "", "", "", "", ""},
+         "[ /Title <FEFF00430061006600E90020000C> /Author <FEFF03B1> /DOCINFO pdfmark"},
+        // Not one literal: the text as it stands.
+        {Values{"(a) (b)", "(open", "", "", "", "", ""},
+         "[ /Title (\\(a\\) \\(b\\)) /Author (\\(open) /DOCINFO pdfmark"},
     };
     for (const PdfmarkCase& c : cases) {
         EXPECT_EQ(c.expected, BuildDocInfoPdfmark(TableWith(c.values))) << c.expected;

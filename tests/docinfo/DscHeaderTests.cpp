@@ -1,6 +1,7 @@
 // Scanning a job's header comments and writing its copy with the seven
 // document-information lines, on fixture jobs.
 #include "DocInfoFixtures.h"
+#include "framework/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -284,12 +285,10 @@ TEST(DscHeader, BinaryJobWithoutEndOfHeaderKeepsEveryOtherLineExactly) {
 // Lines far longer than the read buffer are copied whole; a header value
 // keeps its first MaxHeaderValueBytes bytes, and the rest of its line goes.
 TEST(DscHeader, VeryLongHeaderLines) {
-    // Random bytes without control bytes, so that the value is written as it
-    // is kept.
+    // Random printable ASCII, which reads the same in every encoding, so
+    // that the value is written as it is kept.
     std::string title = RandomBytes(1024 * 1024, 3);
-    for (char& byte : title) {
-        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = 'c';
-    }
+    for (char& byte : title) byte = static_cast<char>(0x20 + static_cast<unsigned char>(byte) % 0x5F);
     const std::string data = "%%DocumentData: " + std::string(300 * 1024, 'd');
     const std::string firstLine = "%!PS-Adobe-3.0 " + std::string(200 * 1024, 'f');
     const std::string job =
@@ -310,6 +309,63 @@ TEST(DscHeader, VeryLongHeaderLines) {
 }
 
 // The bound, at its edge, for scanned and for stored values.
+// Header values arrive in whatever the driver wrote: UTF-8 where the bytes
+// form it (with a multi-byte sequence), else the ANSI code page (1252 under
+// Wine's default locale). A title that says nothing takes the spooler's
+// document name.
+TEST(DscHeader, ValuesAreReadIntoUtf8) {
+    const std::string greek = "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1";  // Athena
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        const char* label;
+        std::string line;
+        std::string documentName;
+        std::string title;
+    } cases[] = {
+        {"UTF-8 stays", greek + " " + emoji, "", greek + " " + emoji},
+        {"code page 1252 becomes UTF-8", "Caf\xE9 \x80", "", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"ASCII stays", "(Quarterly report)", "", "(Quarterly report)"},
+        // The string form is decoded on the job's own bytes: raw and escaped
+        // bytes of the code page alike, then kept as a literal of UTF-8.
+        {"escapes are decoded before the bytes are read", "(Caf\xE9 \\251 \\(x\\))", "",
+         "(Caf\xC3\xA9 \xC2\xA9 \\(x\\))"},
+        {"escaped UTF-8 bytes are UTF-8", "(\\316\\261\\n)", "", "(\xCE\xB1\\012)"},
+        {"malformed UTF-8 is read in the code page", "\xC3\x28", "", "\xC3\x83("},
+        {"question marks take the document name", "?????", greek, greek},
+        {"question marks in the string form too", "(??? ??)", greek, greek},
+        {"an empty title takes the document name", "", greek, greek},
+        {"a real title stays", "Minutes", greek, "Minutes"},
+        {"question marks stay without a document name", "???", "", "???"},
+        // What a driver writing the code page makes of "Ημερολόγιο": "?µe???????".
+        {"the name in the code page's look-alikes takes the document name",
+         fw::Utf8ToAnsiBestFit("\xCE\x97\xCE\xBC\xCE\xB5\xCF\x81\xCE\xBF\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xB9\xCE\xBF"),
+         "\xCE\x97\xCE\xBC\xCE\xB5\xCF\x81\xCE\xBF\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xB9\xCE\xBF",
+         "\xCE\x97\xCE\xBC\xCE\xB5\xCF\x81\xCE\xBF\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xB9\xCE\xBF"},
+        {"the same in the string form with escapes, as Wine's driver writes it",
+         "(?\\265e\\077??????)",
+         "\xCE\x97\xCE\xBC\xCE\xB5\xCF\x81\xCE\xBF\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xB9\xCE\xBF",
+         "\xCE\x97\xCE\xBC\xCE\xB5\xCF\x81\xCE\xBF\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xB9\xCE\xBF"},
+        {"another title in the code page stays", "Caf\xE9", greek, "Caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const DocInfoTable table =
+            Scan("%!PS\n%%Title: " + c.line + "\n%%EndComments\n", DocInfoBlockSize, c.documentName);
+        EXPECT_EQ(c.title, table.rows[kTitle].value) << c.label;
+    }
+    // A job without a title line takes the name too.
+    EXPECT_EQ(greek, Scan("%!PS\n%%EndComments\n", DocInfoBlockSize, greek).rows[kTitle].value);
+
+    // A stored value is cut at the bound without splitting a character.
+    std::string longGreek;
+    while (longGreek.size() < MaxHeaderValueBytes + 4) longGreek += greek;
+    DocInfoTable table = Scan("%!PS\n%%EndComments\n");
+    ASSERT_TRUE(SetDocInfoValue(table, "%%Title: ", "x" + longGreek));
+    const std::string rewritten = Rewrite("%!PS\n%%EndComments\n", table);
+    const std::size_t start = rewritten.find("%%Title: ") + 9;
+    const std::string written = rewritten.substr(start, rewritten.find("\r\n", start) - start);
+    EXPECT_EQ(("x" + longGreek).substr(0, MaxHeaderValueBytes - 1), written);
+}
+
 TEST(DscHeader, HeaderValuesAreCutAtTheBound) {
     const std::string atBound(MaxHeaderValueBytes, 'v');
     struct Case {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "job/PostActionRunner.h"
 #include "framework/Handles.h"
+#include "framework/Text.h"
 
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -28,14 +30,16 @@ using testing_support::WriteFileBytes;
 
 const char kNote[] = "Please see attachment for more infomation!";
 
-std::string TextOrNull(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
+std::string TextOrNull(const wchar_t* text) {
+    return text ? "\"" + fw::Narrow(text) + "\"" : "null";
+}
 
-// ---- The shell calls, seen through the replaceable ShellExecuteA ----
+// ---- The shell calls, seen through the replaceable ShellExecuteW ----
 
 std::vector<std::string> g_shellCalls;
 
-HINSTANCE WINAPI RecordShellCall(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                                 LPCSTR directory, INT show) {
+HINSTANCE WINAPI RecordShellCall(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                 LPCWSTR directory, INT show) {
     g_shellCalls.push_back((owner ? "owner " : "no owner ") + TextOrNull(verb) + " " +
                            TextOrNull(file) + " " + TextOrNull(parameters) + " " +
                            TextOrNull(directory) + " show " + std::to_string(show));
@@ -57,6 +61,9 @@ TEST(ShellActions, PassExactlyTheDesignedValues) {
          "no owner \"open\" \"explorer.exe\" \"/e,/select,\"C:\\My Files\\a.pdf\"\" null" + normal},
         {&OpenContainingFolder, "C:\\a.pdf",
          "no owner \"open\" \"explorer.exe\" \"/e,/select,\"C:\\a.pdf\"\" null" + normal},
+        // Any script arrives exactly (UTF-8 here, UTF-16 in the call).
+        {&OpenDocument, "C:\\\xCE\x91\\\xE6\x97\xA5 \xF0\x9F\x98\x80.pdf",
+         "no owner \"open\" \"C:\\\xCE\x91\\\xE6\x97\xA5 \xF0\x9F\x98\x80.pdf\" null null" + normal},
         // No buffer in between: a long path arrives whole.
         {&OpenDocument, longPath, "no owner \"open\" \"" + longPath + "\" null null" + normal},
         {&OpenContainingFolder, longPath,
@@ -396,6 +403,69 @@ TEST_F(Mail, MissingEntryPointSendsNothing) {
     const MailRun run = RunMail(host, "window", "C:\\a.pdf", kNote);
     EXPECT_TRUE(run.finished);
     EXPECT_EQ("0", run.result);
+}
+
+// The text of a "name=\"...\"" line of a mail record.
+std::string QuotedValue(const std::string& record, const std::string& name) {
+    const std::string value = ValueAfter(record, name);
+    return value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
+}
+
+// Whether `sent` is an ASCII form of `path` that names the same file.
+bool IsShortFormOf(const std::string& sent, const std::string& path) {
+    if (sent.empty() || sent == path) return false;
+    if (!std::all_of(sent.begin(), sent.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return false;
+    }
+    wchar_t longForm[MAX_PATH] = {};
+    return ::GetLongPathNameW(fw::Widen(sent).c_str(), longForm, MAX_PATH) != 0 &&
+           fw::Narrow(longForm) == path;
+}
+
+// A path in any script: one that fits the code page goes as it is; one
+// that does not is named by its short (8.3) form, in the wide call as in
+// the ANSI one, since the system hands a client that knows only the ANSI
+// call the path in the code page.
+TEST(MailSystem, PathsInAnyScriptReachTheMailClient) {
+    const std::string folder = MakeEmptyDir("mail \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1");
+    const std::string pdf = folder + "\\\xE5\xA0\xB1\xE5\x91\x8A \xF0\x9F\x98\x80.pdf";
+    WriteFileBytes(pdf, "%PDF-1.4\n%%EOF\n");
+
+    const auto wideOrder = MapiLoadOrder("mail_host.exe", "native,builtin");
+    const std::string wideHost =
+        MailFolder("mail-wide", "fake-mapi-wide", "mail_host.exe") + "\\mail_host.exe";
+    // A path that fits the code page goes as it is.
+    const std::string latinFolder = MakeEmptyDir("mail latin");
+    const std::string latin = latinFolder + "\\Caf\xC3\xA9.pdf";
+    WriteFileBytes(latin, "%PDF-1.4\n%%EOF\n");
+    MailRun run = RunMail(wideHost, "window", latin, kNote);
+    ASSERT_TRUE(run.called);
+    EXPECT_EQ("1", run.result);
+    EXPECT_EQ("wide=1\n" + ExpectedRecord(run.owner, kNote, latin), run.record);
+    // One that does not: the short form names the file, the attachment
+    // keeps its name.
+    run = RunMail(wideHost, "window", pdf, kNote);
+    ASSERT_TRUE(run.called);
+    const std::string wideSent = QuotedValue(run.record, "file.pathName");
+    EXPECT_TRUE(IsShortFormOf(wideSent, pdf)) << wideSent;
+    EXPECT_EQ("\"" + pdf + "\"", ValueAfter(run.record, "file.fileName"));
+
+    const std::string ansiHost =
+        MailFolder("mail-ansi", "fake-mapi", "mail_host.exe") + "\\mail_host.exe";
+    // Latin-1 fits code page 1252: the path itself, in that code page.
+    ASSERT_EQ(1252u, ::GetACP());
+    run = RunMail(ansiHost, "window", latin, kNote);
+    ASSERT_TRUE(run.called);
+    EXPECT_EQ(ExpectedRecord(run.owner, kNote, latinFolder + "\\Caf\xE9.pdf"), run.record);
+
+    // Greek, Japanese and an emoji do not: the short form, which opens the
+    // same file.
+    run = RunMail(ansiHost, "window", pdf, kNote);
+    ASSERT_TRUE(run.called);
+    EXPECT_EQ("1", run.result);
+    const std::string sent = QuotedValue(run.record, "file.pathName");
+    EXPECT_TRUE(IsShortFormOf(sent, pdf)) << sent;
 }
 
 TEST(MailSystem, MissingLibrarySendsNothing) {

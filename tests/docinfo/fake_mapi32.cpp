@@ -1,7 +1,9 @@
 // A stand-in for the mail system's MAPI32.DLL. MAPISendMail writes what it
 // was given into the file named by ORV_FAKE_MAPI_RECORD, one "name=value"
 // line per field (texts in double quotes, "null" for a null pointer), and
-// returns the number in ORV_FAKE_MAPI_RESULT (0 when not set).
+// returns the number in ORV_FAKE_MAPI_RESULT (0 when not set). Built with
+// FAKE_MAPI_WIDE it also has MAPISendMailW, whose record starts with a line
+// "wide=1" and holds its texts in UTF-8.
 #include <windows.h>
 
 #include <mapi.h>
@@ -21,6 +23,13 @@ std::string Text(const char* text) {
     return text ? "\"" + std::string(text) + "\"" : std::string("null");
 }
 
+std::string Text(const wchar_t* text) {
+    if (!text) return "null";
+    char utf8[4096] = {};  // a longer text is recorded as empty
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return "\"" + std::string(utf8) + "\"";
+}
+
 std::string Pointer(const void* pointer) { return pointer ? "set" : "null"; }
 
 void Line(std::string& record, const char* name, const std::string& value) {
@@ -34,7 +43,33 @@ void Line(std::string& record, const char* name, unsigned long long value) {
     Line(record, name, std::to_string(value));
 }
 
-std::string Describe(LHANDLE session, ULONG_PTR uiParam, const MapiMessage* message, FLAGS flags,
+// The wide structures as the system declares them (MinGW's mapi.h has only
+// the ANSI ones).
+struct MapiFileDescW {
+    ULONG ulReserved;
+    ULONG flFlags;
+    ULONG nPosition;
+    PWSTR lpszPathName;
+    PWSTR lpszFileName;
+    PVOID lpFileType;
+};
+struct MapiMessageW {
+    ULONG ulReserved;
+    PWSTR lpszSubject;
+    PWSTR lpszNoteText;
+    PWSTR lpszMessageType;
+    PWSTR lpszDateReceived;
+    PWSTR lpszConversationID;
+    FLAGS flFlags;
+    void* lpOriginator;
+    ULONG nRecipCount;
+    void* lpRecips;
+    ULONG nFileCount;
+    MapiFileDescW* lpFiles;
+};
+
+template <class Message>
+std::string Describe(LHANDLE session, ULONG_PTR uiParam, const Message* message, FLAGS flags,
                      ULONG reserved) {
     std::string record;
     Line(record, "session", session);
@@ -57,7 +92,7 @@ std::string Describe(LHANDLE session, ULONG_PTR uiParam, const MapiMessage* mess
     Line(record, "recips", Pointer(message->lpRecips));
     Line(record, "fileCount", message->nFileCount);
     for (ULONG i = 0; message->lpFiles && i < message->nFileCount; ++i) {
-        const MapiFileDesc& file = message->lpFiles[i];
+        const auto& file = message->lpFiles[i];
         Line(record, "file.reserved", file.ulReserved);
         Line(record, "file.flags", file.flFlags);
         Line(record, "file.position", file.nPosition);
@@ -68,12 +103,7 @@ std::string Describe(LHANDLE session, ULONG_PTR uiParam, const MapiMessage* mess
     return record;
 }
 
-}  // namespace
-
-extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMail(LHANDLE session, ULONG_PTR uiParam,
-                                                           lpMapiMessage message, FLAGS flags,
-                                                           ULONG reserved) {
-    const std::string record = Describe(session, uiParam, message, flags, reserved);
+ULONG Record(const std::string& record) {
     const std::string path = Environment("ORV_FAKE_MAPI_RECORD");
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -84,3 +114,19 @@ extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMail(LHANDLE session, ULON
     }
     return static_cast<ULONG>(std::strtoul(Environment("ORV_FAKE_MAPI_RESULT").c_str(), nullptr, 10));
 }
+
+}  // namespace
+
+extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMail(LHANDLE session, ULONG_PTR uiParam,
+                                                           lpMapiMessage message, FLAGS flags,
+                                                           ULONG reserved) {
+    return Record(Describe(session, uiParam, message, flags, reserved));
+}
+
+#ifdef FAKE_MAPI_WIDE
+extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMailW(LHANDLE session, ULONG_PTR uiParam,
+                                                            MapiMessageW* message, FLAGS flags,
+                                                            ULONG reserved) {
+    return Record("wide=1\n" + Describe(session, uiParam, message, flags, reserved));
+}
+#endif

@@ -5,18 +5,22 @@
 // handle of a window that no longer exists. The MAPI32.DLL found is whatever
 // lies beside this program.
 #include "job/PostActionRunner.h"
+#include "framework/Text.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+int main() {
+    // The arguments in UTF-8, whatever the code page: paths in any script.
+    const std::vector<std::string> argv = fw::ProgramArguments();
+    if (argv.size() != 4) return 2;
     HWND owner = nullptr;
-    if (std::strcmp(argv[1], "null") != 0) {
+    if (argv[1].compare("null") != 0) {
         owner = ::CreateWindowA("STATIC", "mail owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                 nullptr, nullptr, nullptr);
         if (!owner) return 3;
-        if (std::strcmp(argv[1], "destroyed") == 0) ::DestroyWindow(owner);
+        if (argv[1].compare("destroyed") == 0) ::DestroyWindow(owner);
     }
     const bool result = SendMailWithAttachment(owner, argv[2], argv[3]);
     std::printf("owner=%llu\nresult=%d\n",

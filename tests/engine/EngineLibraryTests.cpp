@@ -35,13 +35,13 @@ std::string ModulePath(HMODULE module) {
 bool AllEntryPointsSet(const EngineLibrary& l) {
     return l.revision && l.new_instance && l.delete_instance && l.set_stdio && l.set_poll &&
            l.set_display_callback && l.init_with_args && l.run_string && l.exit &&
-           l.set_visual_tracer;
+           l.set_visual_tracer && l.set_arg_encoding;
 }
 
 bool NothingHeld(const EngineLibrary& l) {
     return !l.module && !l.revision && !l.new_instance && !l.delete_instance && !l.set_stdio &&
            !l.set_poll && !l.set_display_callback && !l.init_with_args && !l.run_string &&
-           !l.exit && !l.set_visual_tracer;
+           !l.exit && !l.set_visual_tracer && !l.set_arg_encoding;
 }
 
 // Every in-process case has a folder of its own and a fresh log.
@@ -147,6 +147,7 @@ TEST_F(EngineLibraryTest, RefusedLibrariesAreFreedWithTheirReason) {
         {"no_gsapi_run_string", "Can't find gsapi_run_string\n"},
         {"no_gsapi_exit", "Can't find gsapi_exit\n"},
         {"no_gsapi_set_visual_tracer", "Can't find gsapi_set_visual_tracer\n"},
+        {"no_gsapi_set_arg_encoding", "Can't find gsapi_set_arg_encoding\n"},
     };
     ScopedEnv logging("FAKE_GS_LOG", log_);
     for (const Case& c : cases) {

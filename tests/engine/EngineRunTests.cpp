@@ -75,6 +75,8 @@ TEST(EngineRun, CallsTheEngineInOrderWithTheArgumentsUnchanged) {
     const std::vector<std::string> expected = {
         "revision size=" + std::to_string(sizeof(void*) == 8 ? 24 : 16),
         "new_instance",
+        "set_arg_encoding",
+        "encoding=1",
         "set_stdio",
         "set_display_callback",
         // 3 ints and 11 callback pointers, padded on 64-bit.

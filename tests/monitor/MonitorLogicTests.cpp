@@ -3,12 +3,11 @@
 // the application is started.
 #include "monitor/HandOver.h"
 #include "monitor/LaunchChoice.h"
+#include "framework/Text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool NoLeadBytes(unsigned char) { return false; }
 
 TEST(MonitorHandOver, ProposedNameIsTheDocumentNameCleaned) {
     struct Case {
@@ -23,12 +22,35 @@ TEST(MonitorHandOver, ProposedNameIsTheDocumentNameCleaned) {
         {"\"quoted\"", "_quoted_"},
         {"", ""},
         {"???", ""},
+        // Any script stays as it is; only the refused ASCII characters go.
+        {"\xCE\x91\xCE\xBD\xCE\xB1\xCF\x86\xCE\xBF\xCF\x81\xCE\xAC: Q3",
+         "\xCE\x91\xCE\xBD\xCE\xB1\xCF\x86\xCE\xBF\xCF\x81\xCE\xAC_ Q3"},
+        {"\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8/2024", "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8_2024"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, orvmon::ProposedPdfName(c.document, NoLeadBytes)) << c.document;
+        EXPECT_EQ(c.expected, orvmon::ProposedPdfName(c.document)) << c.document;
     }
-    EXPECT_EQ(std::string(kMaxTitleNameBytes, 'x'),
-              orvmon::ProposedPdfName(std::string(500, 'x'), NoLeadBytes));
+    EXPECT_EQ(std::string(kMaxTitleNameCharacters, 'x'),
+              orvmon::ProposedPdfName(std::string(500, 'x')));
+    // The bound counts characters: 80 emoji of four bytes each, none cut.
+    std::string emoji;
+    for (int i = 0; i < 100; ++i) emoji += "\xF0\x9F\x98\x80";
+    EXPECT_EQ(emoji.substr(0, 4 * kMaxTitleNameCharacters), orvmon::ProposedPdfName(emoji));
+}
+
+// What the monitor quotes, the application's splitter gives back exactly.
+TEST(MonitorHandOver, QuotedArgumentsArriveExactly) {
+    const wchar_t* const arguments[] = {
+        L"-sDocumentName=plain",  L"-sDocumentName=say \"hi\"", L"-sDocumentName=ends in \\",
+        L"-sDocumentName=a\\\"b", L"-sDocumentName=\u0391\u03B8\u03AE\u03BD\u03B1 \U0001F600",
+        L"-sDocumentName=",
+    };
+    for (const wchar_t* argument : arguments) {
+        const std::vector<std::string> split =
+            fw::SplitCommandLine(L"orvpdf.exe " + orvmon::QuotedArgument(argument));
+        ASSERT_EQ(2u, split.size()) << fw::Narrow(argument);
+        EXPECT_EQ(fw::Narrow(argument), split[1]);
+    }
 }
 
 TEST(MonitorHandOver, CommandLineQuotesPathAndName) {
@@ -48,6 +70,9 @@ TEST(MonitorHandOver, CommandLineQuotesPathAndName) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, orvmon::AppCommandLine(c.application, c.extra, c.name));
     }
+    // The spooler's document name follows, its control characters blanked.
+    EXPECT_EQ(L"\"C:\\a\\orvpdf.exe\" \"-sOutputFile=x\" \"-sDocumentName=\u0391 b\"",
+              orvmon::AppCommandLine(L"C:\\a\\orvpdf.exe", L"", L"x", L"\u0391\tb"));
 }
 
 TEST(MonitorHandOver, UnattendedTargetHasOneFolderPerUser) {

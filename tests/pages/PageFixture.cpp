@@ -128,7 +128,7 @@ std::string PagesTest::Text(PageIndex page, int id) const { return fw::ReadWindo
 
 void PagesTest::Type(PageIndex page, int id, const std::string& text) const {
     Focus(page, id);
-    ::SetWindowTextA(Item(page, id), text.c_str());
+    fw::WriteWindowText(Item(page, id), text);
 }
 
 void PagesTest::Focus(PageIndex page, int id) const {

@@ -50,7 +50,7 @@ protected:
     bool Checked(PageIndex page, int id) const;
     bool Enabled(PageIndex page, int id) const;
     std::string Text(PageIndex page, int id) const;
-    // Puts the focus in a field and types `text` over its contents.
+    // Puts the focus in a field and types `text` (UTF-8) over its contents.
     void Type(PageIndex page, int id, const std::string& text) const;
     // Moves the focus to another control, as a click into it would.
     void Focus(PageIndex page, int id) const;

@@ -373,6 +373,55 @@ TEST_F(PagesTest, PasswordsReadBackExactlyAsTyped) {
     }
 }
 
+// What a field shows, what is stored when it is left and what it shows at
+// the next start are the text as typed, in any script, characters beyond
+// the BMP included; characters typed one by one into a password field pass
+// its filter whole.
+TEST_F(PagesTest, FieldsKeepTextsInAnyScript) {
+    struct Field {
+        PageIndex page;
+        int id;
+        const char* section;
+        const char* key;
+        const char* text;
+    };
+    // The owner password comes before the user password, which needs it.
+    const Field fields[] = {
+        {kDescription, IDC_TITLE, "description", "/Title", u8"Ελληνικά 日本語 العربية 😀"},
+        {kDescription, IDC_AUTHOR, "description", "/Author", u8"Ζωή Παπαδοπούλου"},
+        {kDescription, IDC_KEYWORDS, "description", "/Keywords", u8"報告書, تقرير, 🚀"},
+        {kSecurity, IDC_OWNER_PASSWORD, "command", "-sOwnerPassword", u8"κλειδί 鍵 🔑"},
+        {kSecurity, IDC_USER_PASSWORD, "command", "-sUserPassword", u8"مفتاح"},
+    };
+    Open("[option]\nset password=true\n");
+    {
+        MessageBoxWatcher boxes(m_dialog->m_hWnd);
+        for (const Field& field : fields) Type(field.page, field.id, field.text);
+        Focus(kSecurity, IDC_KEY_40);
+        for (const Field& field : fields) {
+            EXPECT_EQ(field.text, Text(field.page, field.id)) << field.key;
+            EXPECT_EQ(field.text, Stored(field.section, field.key)) << field.key;
+        }
+        EXPECT_TRUE(boxes.Seen().empty());
+    }
+
+    TearDown();
+    m_dialog = std::make_unique<fw::CDialog>(IDD_ORVPDF_DIALOG);
+    ASSERT_TRUE(m_dialog->Create(nullptr));
+    m_pages = std::make_unique<CPageHost>();
+    m_pages->SetUp(*m_dialog);
+    for (const Field& field : fields) {
+        EXPECT_EQ(field.text, Text(field.page, field.id)) << "at the next start: " << field.key;
+    }
+
+    // 鍵 and U+1F511 (a surrogate pair) as the keyboard sends them.
+    Type(kSecurity, IDC_OWNER_PASSWORD, "");
+    for (const wchar_t unit : {L'\x9375', L'\xD83D', L'\xDD11'}) {
+        ::SendMessageW(Item(kSecurity, IDC_OWNER_PASSWORD), WM_CHAR, unit, 0);
+    }
+    EXPECT_EQ(u8"鍵🔑", Text(kSecurity, IDC_OWNER_PASSWORD));
+}
+
 TEST_F(PagesTest, OlderFilesReadAsBefore) {
     // Unquoted values, and a user password without an owner password, are
     // shown as stored; nothing is refused at start.

@@ -1,5 +1,8 @@
 #include "ScreenCapture.h"
 
+#include "framework/Text.h"
+
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -45,7 +48,7 @@ bool SaveScreenRect(const RECT& rect, const std::string& path) {
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof file + sizeof header;
     file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(std::filesystem::path(fw::Widen(path)), std::ios::binary);
     out.write(reinterpret_cast<const char*>(&file), sizeof file);
     out.write(reinterpret_cast<const char*>(&header), sizeof header);
     out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));

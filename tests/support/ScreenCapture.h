@@ -8,7 +8,8 @@
 
 namespace screen_capture {
 
-// Saves a rectangle of the screen (screen coordinates) as a 24-bit BMP file.
+// Saves a rectangle of the screen (screen coordinates) as a 24-bit BMP file;
+// `path` is UTF-8.
 bool SaveScreenRect(const RECT& rect, const std::string& path);
 
 // The client area of `window` in screen coordinates.

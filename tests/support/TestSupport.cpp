@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "framework/Handles.h"
+#include "framework/Text.h"
 
 #include <windows.h>
 
@@ -12,23 +13,23 @@ namespace testing_support {
 namespace {
 
 void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(fw::Widen(folder + "\\*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = entry.cFileName;
+            std::string name = fw::Narrow(entry.cFileName);
             if (name == "." || name == "..") continue;
             std::string path = folder + "\\" + name;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(path);
             } else {
-                ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileA(path.c_str());
+                ::SetFileAttributesW(fw::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(fw::Widen(path).c_str());
             }
-        } while (::FindNextFileA(find, &entry));
+        } while (::FindNextFileW(find, &entry));
         ::FindClose(find);
     }
-    ::RemoveDirectoryA(folder.c_str());
+    ::RemoveDirectoryW(fw::Widen(folder).c_str());
 }
 
 std::string Environment(const char* name, const char* fallback) {
@@ -55,15 +56,16 @@ const std::string& TestDir() {
 std::string MakeEmptyDir(const std::string& name) {
     std::string folder = TestDir() + "\\" + name;
     RemoveTree(folder);
-    ::CreateDirectoryA(folder.c_str(), nullptr);
+    ::CreateDirectoryW(fw::Widen(folder).c_str(), nullptr);
     return folder;
 }
 
 std::string BinaryDir() { return Environment("ORV_BIN_DIR", "."); }
 
 std::string ReadFileBytes(const std::string& path) {
-    fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+    fw::FileHandle file(::CreateFileW(fw::Widen(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
     if (!file) throw std::runtime_error("cannot open " + path);
     std::string bytes;
     char buffer[65536];
@@ -75,9 +77,11 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    fw::FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                      nullptr));
-    if (!file) throw std::runtime_error("cannot create " + path);
+    // Opened and cut rather than created afresh, so that a hidden file (a
+    // work file) can be written too and keeps its attributes.
+    fw::FileHandle file(::CreateFileW(fw::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      OPEN_ALWAYS, 0, nullptr));
+    if (!file || !::SetEndOfFile(file.Get())) throw std::runtime_error("cannot create " + path);
     DWORD written = 0;
     if (!bytes.empty() &&
         !::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
@@ -86,17 +90,19 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(fw::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::vector<std::string> ListFiles(const std::string& folder) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(fw::Widen(folder + "\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
-    } while (::FindNextFileA(find, &entry));
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            names.push_back(fw::Narrow(entry.cFileName));
+        }
+    } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
     return names;
 }
@@ -115,15 +121,15 @@ ProcessResult RunProcess(const std::string& commandLine, const std::string& inpu
                                      CREATE_ALWAYS, 0, nullptr));
     if (!in || !out) throw std::runtime_error("cannot prepare standard streams");
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in.Get();
     startup.hStdOutput = out.Get();
     startup.hStdError = out.Get();
     PROCESS_INFORMATION process = {};
-    std::string mutableLine = commandLine;
-    if (!::CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    std::wstring mutableLine = fw::Widen(commandLine);
+    if (!::CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                           &startup, &process)) {
         throw std::runtime_error("cannot start " + commandLine);
     }

@@ -135,7 +135,6 @@ TEST(SaveAsProposal, FullPathsStandAloneOtherNamesFollowTheFolder) {
 // The Save As dialog refuses to open with a name Windows rejects: such a
 // name is cleaned as silent mode cleans a title, a usable one stays.
 TEST(SaveAsDialogName, CleansWhatAFileNameCannotHoldAndKeepsTheFolder) {
-    const auto cp932 = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; };
     struct Case {
         std::string name;
         std::string expected;
@@ -154,18 +153,31 @@ TEST(SaveAsDialogName, CleansWhatAFileNameCannotHoldAndKeepsTheFolder) {
         {"trailing. . ", "trailing.pdf"},
         {"...", "out.pdf"},
         {"C:\\dir\\ .pdf", "C:\\dir\\out.pdf"},
-        // A trail byte of 0x5C is part of its character, not a folder.
-        {"\x95\x5C:.pdf", "\x95\x5C_.pdf"},
+        // Names in any script are kept (UTF-8), folders too.
+        {"C:\\\xCE\xA6\xCE\xAC\xCE\xBA\xCE\xB5\xCE\xBB\xCE\xBF\xCF\x82\\\xE5\xA0\xB1\xE5\x91\x8A:.pdf",
+         "C:\\\xCE\xA6\xCE\xAC\xCE\xBA\xCE\xB5\xCE\xBB\xCE\xBF\xCF\x82\\\xE5\xA0\xB1\xE5\x91\x8A_.pdf"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, SaveAsDialogName(c.name, cp932)) << c.name;
+        EXPECT_EQ(c.expected, SaveAsDialogName(c.name)) << c.name;
     }
-    // A long name is cut so that the whole path stays below MAX_PATH bytes.
+    // A long name is cut so that the whole path stays below MAX_PATH UTF-16
+    // units, whatever the script: ASCII, Japanese (three bytes, one unit
+    // each) and emoji (four bytes, two units, never split).
     const std::string folder = "C:\\" + std::string(100, 'f') + "\\";
-    const std::string longName = SaveAsDialogName(folder + std::string(300, 'n'), cp932);
-    EXPECT_EQ(static_cast<size_t>(MAX_PATH - 1), longName.size());
-    EXPECT_EQ(folder, longName.substr(0, folder.size()));
-    EXPECT_TRUE(fw::EndsWith(longName, "n.pdf")) << longName;
+    const struct {
+        std::string character;
+        size_t units;
+    } scripts[] = {{"n", 1}, {"\xE5\xA0\xB1", 1}, {"\xF0\x9F\x98\x80", 2}};
+    for (const auto& script : scripts) {
+        std::string name;
+        for (int i = 0; i < 300; ++i) name += script.character;
+        const std::string longName = SaveAsDialogName(folder + name);
+        EXPECT_GE(static_cast<size_t>(MAX_PATH - 1), fw::Utf16Length(longName)) << script.units;
+        EXPECT_LE(static_cast<size_t>(MAX_PATH - script.units), fw::Utf16Length(longName));
+        EXPECT_EQ(folder, longName.substr(0, folder.size()));
+        EXPECT_TRUE(fw::EndsWith(longName, script.character + ".pdf")) << longName;
+        EXPECT_TRUE(fw::IsUtf8(longName));
+    }
 }
 
 TEST(FileDialogFilter, BarsBecomeTerminators) {

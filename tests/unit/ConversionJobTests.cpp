@@ -110,10 +110,9 @@ TEST(StoredSwitches, FollowTheFixedOrderAndTheSetPasswordGate) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, SwitchesFor(c.stored)) << c.label;
 }
 
-// The engine turns -s values from the ANSI code page into UTF-8, but reads a
-// -d value as a PostScript token; a non-ASCII password therefore goes as a
-// string literal in ASCII, so the PDF is encrypted with the password's own
-// bytes, as a reader sends them.
+// An RC4 password is bytes: a non-ASCII one goes as a string literal in
+// ASCII holding its bytes in the ANSI code page (1252 under Wine's default
+// locale), as a reader sends them; one that does not fit goes as UTF-8.
 TEST(StoredSwitches, NonAsciiPasswordsBecomeStringLiterals) {
     const struct {
         const char* key;
@@ -121,10 +120,12 @@ TEST(StoredSwitches, NonAsciiPasswordsBecomeStringLiterals) {
         std::string argument;
     } cases[] = {
         {"-sOwnerPassword", "owner pw", "-sOwnerPassword=owner pw"},
-        {"-sOwnerPassword", "Caf\xE9", "-dOwnerPassword=(Caf\\351)"},
-        {"-sUserPassword", "\xE9t\xE9 (x) \\", "-dUserPassword=(\\351t\\351 \\(x\\) \\\\)"},
+        {"-sOwnerPassword", "Caf\xC3\xA9", "-dOwnerPassword=(Caf\\351)"},
+        {"-sUserPassword", "\xC3\xA9t\xC3\xA9 (x) \\", "-dUserPassword=(\\351t\\351 \\(x\\) \\\\)"},
         {"-sUserPassword", "(plain)", "-sUserPassword=(plain)"},
-        {"-sProcessColorModel", "Caf\xE9", "-sProcessColorModel=Caf\xE9"},
+        // Greek does not fit code page 1252: its UTF-8 bytes.
+        {"-sOwnerPassword", "\xCE\xB1", "-dOwnerPassword=(\\316\\261)"},
+        {"-sProcessColorModel", "Caf\xC3\xA9", "-sProcessColorModel=Caf\xC3\xA9"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.argument, StoredSwitchArgument(c.key, c.value));
 }

@@ -81,10 +81,8 @@ ReadBack Open(const std::string& path, const std::string& password) {
     return result;
 }
 
-// "P\xE4ssw\xF6rd" in the ANSI code page (1252 under Wine's default locale),
-// as setting.ini stores it.
-const char kAnsiOwner[] = "P\xE4ssw\xF6rd";
-const char kUtf8Owner[] = "P\xC3\xA4ssw\xC3\xB6rd";
+// A Greek owner password ("Κωδικός ä"), in UTF-8 as the program holds it.
+const char kUtf8Owner[] = "\xCE\x9A\xCF\x89\xCE\xB4\xCE\xB9\xCE\xBA\xCF\x8C\xCF\x82 \xC3\xA4";
 
 TEST(Aes256, EncryptsInPlaceWithRevision6AndTheStoredPermissions) {
     struct Case {
@@ -106,7 +104,7 @@ TEST(Aes256, EncryptsInPlaceWithRevision6AndTheStoredPermissions) {
         const std::string work = folder + "\\~orv1.tmp";
         WriteFile(work, SmallPdf());
         std::string error;
-        ASSERT_TRUE(EncryptPdfAes256(work, {"user pw", kAnsiOwner, c.permissions}, error)) << error;
+        ASSERT_TRUE(EncryptPdfAes256(work, {"user pw", kUtf8Owner, c.permissions}, error)) << error;
         EXPECT_EQ(std::vector<std::string>{"~orv1.tmp"}, testing_support::ListFiles(folder)) << "nothing beside it";
 
         const ReadBack asOwner = Open(work, kUtf8Owner);
@@ -118,7 +116,7 @@ TEST(Aes256, EncryptsInPlaceWithRevision6AndTheStoredPermissions) {
         ASSERT_TRUE(asUser.opened);
         EXPECT_EQ(c.allowed, asUser.allowed) << c.permissions;
         EXPECT_FALSE(Open(work, "").opened) << "opened without a password";
-        EXPECT_FALSE(Open(work, kAnsiOwner).opened) << "the owner password's ANSI bytes opened it";
+        EXPECT_FALSE(Open(work, std::string(kUtf8Owner, 14)).opened) << "a part of it opened it";
     }
 }
 
@@ -177,12 +175,6 @@ TEST(Aes256, ChosenOnlyWithTheLevelAPasswordAndWithoutPdfa) {
         });
         EXPECT_EQ(c.uses, uses) << c.label;
     }
-}
-
-TEST(Aes256, AnsiPasswordsBecomeUtf8) {
-    EXPECT_EQ(kUtf8Owner, AnsiToUtf8(kAnsiOwner));
-    EXPECT_EQ("plain", AnsiToUtf8("plain"));
-    EXPECT_EQ("", AnsiToUtf8(""));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(PdfTargetCreate, MakesAHiddenFileInTheTargetsFolderNotTheCurrentOne) {
         workPath = pdf.WorkPath();
         EXPECT_EQ(target + "\\", workPath.substr(0, target.size() + 1));
         EXPECT_TRUE(IsHidden(workPath));
-        EXPECT_FALSE(pdf.HasData());
+        EXPECT_FALSE(pdf.HoldsCompletePdf()) << "an empty file is no PDF";
         EXPECT_EQ(std::vector<std::string>{}, ListFiles(current));
         // Two runs side by side get two files.
         CPdfTarget other(slashed);
@@ -153,6 +153,31 @@ TEST(PdfTargetCreate, MakesAHiddenFileInTheTargetsFolderNotTheCurrentOne) {
 
 // The finished PDF takes the target's attributes where it replaces one, and
 // none of its own hidden mark where it is new.
+// Only a whole PDF counts as the engine's result: an engine that stopped
+// half-way (and said it succeeded) leaves a file without its end.
+TEST(PdfTargetCreate, OnlyAWholePdfCountsAsFinished) {
+    const std::string whole = "%PDF-1.7\n1 0 obj\n<<>>\nendobj\nstartxref\n9\n%%EOF\n";
+    const struct {
+        const char* label;
+        std::string bytes;
+        bool complete;
+    } cases[] = {
+        {"whole", whole, true},
+        {"marker followed by padding", whole + std::string(600, ' '), true},
+        {"cut before the marker", whole.substr(0, whole.size() - 7), false},
+        {"marker only far before the end", whole + std::string(2000, '\n') + "1 0 obj", false},
+        {"no PDF header", "%!PS\n%%EOF\n", false},
+        {"four bytes", "%PDF", false},
+    };
+    const std::string folder = MakeEmptyDir("complete-pdf");
+    for (const auto& c : cases) {
+        CPdfTarget pdf(folder + "\\x.pdf");
+        ASSERT_TRUE(pdf.Create()) << pdf.Error();
+        WriteFileBytes(pdf.WorkPath(), c.bytes);
+        EXPECT_EQ(c.complete, pdf.HoldsCompletePdf()) << c.label;
+    }
+}
+
 TEST(PdfTargetCommit, ReplacesKeepingTheTargetsAttributes) {
     const std::string folder = MakeEmptyDir("commit-attributes");
     const struct {

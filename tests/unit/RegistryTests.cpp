@@ -3,6 +3,7 @@
 #include "RegistryLock.h"
 #include "TestSupport.h"
 #include "framework/Handles.h"
+#include "framework/Text.h"
 #include "settings/DefaultDir.h"
 #include "settings/RegStore.h"
 
@@ -31,34 +32,42 @@ void StoreRaw(HKEY root, const char* path, const char* name, DWORD type, const v
               ::RegSetValueExA(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size));
 }
 
-// The text of a REG_SZ value, or "<none>" when the key or value is missing.
+// The text (UTF-8) of a REG_SZ value as the wide call returns it, or
+// "<none>" when the key or value is missing or the value is not REG_SZ.
 std::string StoredText(HKEY root, const char* path, const char* name) {
     HKEY opened = nullptr;
-    if (::RegOpenKeyExA(root, path, 0, KEY_READ, &opened) != ERROR_SUCCESS) return "<none>";
-    fw::RegKey key(opened);
-    char data[512] = {};
-    DWORD size = sizeof data - 1;
-    if (::RegQueryValueExA(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(data),
-                           &size) != ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(root, fw::Widen(path).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
         return "<none>";
     }
-    return data;
+    fw::RegKey key(opened);
+    wchar_t data[512] = {};  // every value stored here is shorter: none is cut
+    DWORD size = sizeof data - sizeof data[0];
+    DWORD type = 0;
+    if (::RegQueryValueExW(key.Get(), fw::Widen(name).c_str(), nullptr, &type,
+                           reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS ||
+        type != REG_SZ) {
+        return "<none>";
+    }
+    return fw::Narrow(data);
 }
 
 TEST(RegistryDataText, StopsAtTheTerminatorOrTheReportedSize) {
     struct Case {
-        const char* data;
-        DWORD size;
+        const wchar_t* data;
+        DWORD size;  // in bytes
         std::string expected;
     };
     // The buffers carry no terminator within `size` unless the case says so.
-    const char unterminated[] = {'D', ':', '\\', 'P', 'D', 'F', 'x', 'y', 'z'};
+    const wchar_t unterminated[] = {L'D', L':', L'\\', L'Π', L'Δ', L'F', L'x', L'y', L'z'};
+    const wchar_t emoji[] = {L'a', 0xD83D, 0xDE00, L'b'};
     const Case cases[] = {
-        {"D:\\PDF\0junk", 11, "D:\\PDF"},
-        {unterminated, 6, "D:\\PDF"},
-        {unterminated, 9, "D:\\PDFxyz"},
+        {L"D:\\PDF\0junk", 22, "D:\\PDF"},
+        {unterminated, 12, "D:\\ΠΔF"},
+        {unterminated, 18, "D:\\ΠΔFxyz"},
+        {unterminated, 13, "D:\\ΠΔF"},
         {unterminated, 0, ""},
-        {"\0abc", 4, ""},
+        {L"\0abc", 8, ""},
+        {emoji, 8, "a\xF0\x9F\x98\x80" "b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, RegistryDataText(c.data, c.size)) << c.expected;
@@ -77,8 +86,8 @@ protected:
 };
 
 TEST_F(RegStoreTest, ReadsStringValuesAndFallsBackForEverythingElse) {
-    const std::string longest(CRegStore::kMaxValueBytes - 1, 'a');
-    const std::string tooLong(CRegStore::kMaxValueBytes, 'b');
+    const std::string longest(CRegStore::kMaxValueLength - 1, 'a');
+    const std::string tooLong(CRegStore::kMaxValueLength, 'b');
     const DWORD number = 7;
     StoreRaw(HKEY_CURRENT_USER, kScratchKey, "plain", REG_SZ, "C:\\Out", 7);
     StoreRaw(HKEY_CURRENT_USER, kScratchKey, "unterminated", REG_SZ, "C:\\Out", 6);
@@ -87,6 +96,9 @@ TEST_F(RegStoreTest, ReadsStringValuesAndFallsBackForEverythingElse) {
     StoreRaw(HKEY_CURRENT_USER, kScratchKey, "too long", REG_SZ, tooLong.c_str(),
              static_cast<DWORD>(tooLong.size() + 1));
     StoreRaw(HKEY_CURRENT_USER, kScratchKey, "number", REG_DWORD, &number, sizeof number);
+    // What an older copy stored through the ANSI call, in code page 1252.
+    ASSERT_EQ(1252u, ::GetACP());
+    StoreRaw(HKEY_CURRENT_USER, kScratchKey, "ansi", REG_SZ, "C:\\M\xFCller", 10);
 
     struct Case {
         const char* name;
@@ -95,6 +107,7 @@ TEST_F(RegStoreTest, ReadsStringValuesAndFallsBackForEverythingElse) {
     const Case cases[] = {
         {"plain", "C:\\Out"},    {"unterminated", "C:\\Out"}, {"longest", longest},
         {"too long", "default"}, {"number", "default"},       {"missing", "default"},
+        {"ansi", "C:\\Müller"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, store_.ReadString(c.name, "default")) << c.name;
@@ -110,12 +123,25 @@ TEST_F(RegStoreTest, ExpandableStringsAreExpanded) {
     EXPECT_EQ("C:\\users\\tester\\Documents", store_.ReadString("DefaultDir", "default"));
 }
 
+// The limit counts UTF-16 units, as the registry stores the text: a Greek
+// letter is one (two bytes of UTF-8), an emoji two (four bytes).
 TEST_F(RegStoreTest, WritesUpToTheLongestValueItCanReadBack) {
-    const std::string longest(CRegStore::kMaxValueBytes - 1, 'c');
-    EXPECT_TRUE(store_.WriteString("value", longest));
-    EXPECT_EQ(longest, store_.ReadString("value", "default"));
-    EXPECT_FALSE(store_.WriteString("value", longest + "c"));
-    EXPECT_EQ(longest, store_.ReadString("value", "default")) << "a refused text changes nothing";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    std::string greek, emoji;
+    for (DWORD i = 0; i < (CRegStore::kMaxValueLength - 1) / 2; ++i) emoji += smile;
+    for (DWORD i = 0; i < CRegStore::kMaxValueLength - 1; ++i) greek += "λ";
+    const std::string ascii(CRegStore::kMaxValueLength - 1, 'c');
+    ASSERT_EQ(CRegStore::kMaxValueLength - 1, fw::Utf16Length(emoji));
+    for (const std::string& longest : {ascii, greek, emoji}) {
+        EXPECT_TRUE(store_.WriteString("value", longest)) << longest;
+        EXPECT_EQ(longest, store_.ReadString("value", "default"));
+        EXPECT_EQ(longest, StoredText(HKEY_CURRENT_USER, kScratchKey, "value"));
+        EXPECT_FALSE(store_.WriteString("value", longest + "c")) << longest;
+        EXPECT_EQ(longest, store_.ReadString("value", "default"))
+            << "a refused text changes nothing";
+    }
+    EXPECT_FALSE(store_.WriteString("value", "C:\\M\xFCller")) << "not UTF-8";
+    EXPECT_EQ(emoji, store_.ReadString("value", "default"));
 }
 
 TEST_F(RegStoreTest, FailedOpenKeepsTheCurrentKey) {
@@ -198,6 +224,18 @@ TEST_F(DefaultDirTest, NeitherKeyOpensTheExecutablesFolderIsProposedAndNothingSt
         << "nothing is written on the root itself";
 }
 
+// A folder named in Greek goes in as UTF-16 and comes back the same; the
+// executable's folder, proposed while nothing is stored, may be Greek too.
+TEST_F(DefaultDirTest, GreekFolderIsRememberedExactly) {
+    const std::string exeFolder = "C:\\Προγράμματα";
+    CRegStore first;
+    EXPECT_EQ(exeFolder, ReadDefaultDir(first, exeFolder));
+    WriteDefaultDir(first, "D:\\Έγγραφα\\Τιμολόγια\\Μάιος.pdf");
+    EXPECT_EQ("D:\\Έγγραφα\\Τιμολόγια", Machine());
+    CRegStore next;
+    EXPECT_EQ("D:\\Έγγραφα\\Τιμολόγια", ReadDefaultDir(next, exeFolder));
+}
+
 TEST_F(DefaultDirTest, EmptyValueProposesTheExecutablesFolder) {
     // Otherwise the "Save as:" field would start with a lone backslash.
     StoreRaw(HKEY_LOCAL_MACHINE, kDefaultDirKey, kDefaultDirValue, REG_SZ, "", 1);
@@ -205,7 +243,7 @@ TEST_F(DefaultDirTest, EmptyValueProposesTheExecutablesFolder) {
 }
 
 TEST_F(DefaultDirTest, TooLongAFolderIsNotStored) {
-    const std::string longFolder = "C:\\" + std::string(CRegStore::kMaxValueBytes, 'd');
+    const std::string longFolder = "C:\\" + std::string(CRegStore::kMaxValueLength, 'd');
     Browse("D:\\PDF\\a.pdf");
     Browse(longFolder + "\\a.pdf");
     EXPECT_EQ("D:\\PDF", NextStart());

@@ -3,7 +3,9 @@
 // standard user a file under Program Files; Wine lets every user write
 // everywhere (and the tests run as root), so the refusal comes through the
 // seam ORVPDF_TEST_UNWRITABLE_FOLDER; only Windows shows the real one.
+#include "framework/Text.h"
 #include "job/JobLog.h"
+#include "settings/Ini.h"
 #include "settings/SettingsLocation.h"
 
 #include "TestSupport.h"
@@ -15,6 +17,10 @@
 namespace ts = testing_support;
 
 namespace {
+
+void SetEnvironment(const char* name, const std::string& utf8) {
+    ::SetEnvironmentVariableW(fw::Widen(name).c_str(), fw::Widen(utf8).c_str());
+}
 
 TEST(SettingsLocation, ChoiceOfFolder) {
     struct Case {
@@ -75,6 +81,46 @@ TEST_F(SettingsLocationFiles, UnwritableFolderUsesTheUsersFoldersSeededOnce) {
     ASSERT_TRUE(AppendJobLog(exe_, "C:\\out\\a.pdf", "ok"));
     EXPECT_NE(std::string::npos, ts::ReadFileBytes(local_ + "\\ORV PDF\\orvpdf.log").find("C:\\out\\a.pdf\tok"));
     EXPECT_EQ(std::vector<std::string>{"setting.ini"}, ts::ListFiles(exe_));
+}
+
+// The same choices with every folder named outside the ANSI code page: each
+// is reached through its own name, none through a look-alike.
+TEST_F(SettingsLocationFiles, FoldersNamedInAnyScript) {
+    const std::string exe = ts::MakeEmptyDir("プログラム \xF0\x9F\x98\x80");
+    const std::string roaming = ts::MakeEmptyDir("Περιαγωγή");
+    const std::string local = ts::MakeEmptyDir("ローカル");
+    SetEnvironment("APPDATA", roaming);
+    SetEnvironment("LOCALAPPDATA", local);
+
+    EXPECT_TRUE(FolderAcceptsNewFiles(exe));
+    EXPECT_TRUE(ts::ListFiles(exe).empty()) << "the probe file is gone";
+    EXPECT_EQ(exe, SettingsFolderFor(exe));
+
+    const std::string shipped = "[option]\r\npost action=open folder\r\n";
+    ts::WriteFileBytes(exe + "\\setting.ini", shipped);
+    SetEnvironment("ORVPDF_TEST_UNWRITABLE_FOLDER", exe);
+    EXPECT_FALSE(FolderAcceptsNewFiles(exe));
+    EXPECT_EQ(roaming + "\\ORV PDF", SettingsFolderFor(exe));
+    EXPECT_EQ(shipped, ts::ReadFileBytes(roaming + "\\ORV PDF\\setting.ini"));
+    EXPECT_EQ(local + "\\ORV PDF", LogFolderFor(exe));
+    EXPECT_TRUE(ts::FileExists(local + "\\ORV PDF")) << "the log's folder is made";
+}
+
+// A copy of a program in a folder named in several scripts finds that
+// folder and keeps its settings there, under that very name.
+TEST(ExecutableFolder, IsFoundWhateverTheFolderIsNamed) {
+    const std::string folder = ts::MakeEmptyDir("実行 Ελλάδα \xF0\x9F\x98\x80");
+    const std::string probe = folder + "\\settings_folder_probe.exe";
+    const std::string built = ts::BinaryDir() + "\\tests\\unit\\settings_folder_probe.exe";
+    ASSERT_TRUE(::CopyFileW(fw::Widen(built).c_str(), fw::Widen(probe).c_str(), FALSE));
+
+    const ts::ProcessResult result = ts::RunProcess("\"" + probe + "\"");
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(0u, result.exitCode) << result.output;
+
+    CIni ini;
+    ini.SetPath(folder + "\\setting.ini");
+    EXPECT_EQ(folder, ini.GetString("probe", "folder"));
 }
 
 }  // namespace

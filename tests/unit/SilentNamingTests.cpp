@@ -15,10 +15,6 @@
 
 namespace {
 
-bool NoLeadBytes(unsigned char) { return false; }
-// Shift-JIS lead bytes, whose trail bytes include 0x5C, the value of '\'.
-bool ShiftJisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 struct TitleCase {
     const char* headerValue;
     const char* expected;
@@ -42,27 +38,34 @@ TEST(TitleName, FromTheHeaderValue) {
         {"com7", "_com7"},
         {"LPT0", "LPT0"},
         {"CONSOLE", "CONSOLE"},
-        {"Caf\xE9 \xFC" "ber", "Caf\xE9 \xFC" "ber"},
+        {"Caf\xC3\xA9 \xC3\xBC" "ber", "Caf\xC3\xA9 \xC3\xBC" "ber"},
+        // Greek, Japanese, Arabic, a combining accent and an emoji stay.
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1: \xE5\xA0\xB1\xE5\x91\x8A",
+         "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1_ \xE5\xA0\xB1\xE5\x91\x8A"},
+        {"\xD8\xAA\xD9\x82\xD8\xB1\xD9\x8A\xD8\xB1 e\xCC\x81 \xF0\x9F\x98\x80?",
+         "\xD8\xAA\xD9\x82\xD8\xB1\xD9\x8A\xD8\xB1 e\xCC\x81 \xF0\x9F\x98\x80_"},
         {"Microsoft Word - plan.docx", "Microsoft Word - plan.docx"},
     };
     for (const TitleCase& c : cases) {
         EXPECT_EQ(c.expected, FileNameFromTitle(TitleFromHeaderValue(c.headerValue),
-                                                kMaxTitleNameBytes, NoLeadBytes))
+                                                kMaxTitleNameCharacters))
             << c.headerValue;
     }
 }
 
 TEST(TitleName, LengthIsBoundedAtACharacterBoundary) {
-    EXPECT_EQ(std::string(80, 'x'), FileNameFromTitle(std::string(300, 'x'), 80, NoLeadBytes));
+    EXPECT_EQ(std::string(80, 'x'), FileNameFromTitle(std::string(300, 'x'), 80));
     // Blanks left at the cut go as well.
-    EXPECT_EQ("ab", FileNameFromTitle("ab   cd", 4, NoLeadBytes));
-    // A double-byte character that would not fit whole is left out.
-    const std::string kanji = "\x95\\";  // its trail byte is 0x5C
-    EXPECT_EQ("a" + kanji, FileNameFromTitle("a" + kanji + kanji, 4, ShiftJisLeadByte));
-    // A trail byte with the value of '\' is kept, not replaced.
-    EXPECT_EQ(kanji + "_", FileNameFromTitle(kanji + "\\", 80, ShiftJisLeadByte));
+    EXPECT_EQ("ab", FileNameFromTitle("ab   cd", 4));
+    // The bound counts characters, whatever their bytes; none is split.
+    const std::string kanji = "\xE5\xA0\xB1", emoji = "\xF0\x9F\x98\x80";
+    EXPECT_EQ("a" + kanji + emoji + kanji, FileNameFromTitle("a" + kanji + emoji + kanji + kanji, 4));
+    // The bound in UTF-16 units, for a name that must fit a path: an emoji
+    // takes two, and one that would not fit whole is left out.
+    EXPECT_EQ("a" + kanji, FileNameFromTitle("a" + kanji + emoji, 80, 3));
+    EXPECT_EQ("a" + kanji + emoji, FileNameFromTitle("a" + kanji + emoji, 80, 4));
     // A cut that leaves a device name still gives no device name.
-    EXPECT_EQ("_CON", FileNameFromTitle("CON" + std::string(10, ' ') + "tail", 4, NoLeadBytes));
+    EXPECT_EQ("_CON", FileNameFromTitle("CON" + std::string(10, ' ') + "tail", 4));
 }
 
 TEST(NumberedName, InsertsTheNumberBeforeTheExtension) {

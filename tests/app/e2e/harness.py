@@ -25,6 +25,24 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def utf8_locale(env):
+    """`env` with a UTF-8 character set for Wine, which decodes a program's
+    Unix arguments in the locale's: the driver's texts and paths then reach
+    it whole in any script. The language stays the caller's."""
+    env = dict(env)
+    current = env.get("LC_ALL") or env.get("LC_CTYPE") or env.get("LANG") or ""
+    if "utf-8" not in current.lower() and "utf8" not in current.lower():
+        env["LC_ALL" if env.get("LC_ALL") else "LC_CTYPE"] = "C.UTF-8"
+    return env
+
+
+def read_report(path):
+    """The driver's report (UTF-8) as text; a line still being written may
+    end in part of a character, which then shows as U+FFFD."""
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8", errors="replace")
+
+
 class AppFolder:
     """A folder holding a copy of the application (and, when given, an
     engine library), so that setting.ini beside it belongs to one case."""
@@ -48,11 +66,22 @@ class AppFolder:
         if not os.path.exists(path):
             return None
         with open(path, "rb") as f:
-            return f.read().decode("latin-1")
+            data = f.read()
+        # UTF-16 with its byte-order mark once a value did not fit the code
+        # page; before that the ANSI code page (1252, read here as Latin-1).
+        return data[2:].decode("utf-16-le") if data.startswith(b"\xff\xfe") else data.decode("latin-1")
 
     def write_settings(self, text):
+        """In the ANSI code page (1252) where every character fits, else as
+        UTF-16 with its byte-order mark, as the application itself stores
+        such a file."""
+        text = text.replace("\n", "\r\n")
+        try:
+            data = text.encode("cp1252")
+        except UnicodeEncodeError:
+            data = b"\xff\xfe" + text.encode("utf-16-le")
         with open(self.file("setting.ini"), "wb") as f:
-            f.write(text.replace("\n", "\r\n").encode("latin-1"))
+            f.write(data)
 
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
             env=(), timeout=180, retry_folder=None, watch_windows=False, steps=(),
@@ -116,7 +145,7 @@ class AppFolder:
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             # Wine's own errors and unhandled faults reach the message of a
             # failed run; the other channels stay off.
-            driver_env = dict(os.environ)
+            driver_env = utf8_locale(os.environ)
             driver_env["WINEDEBUG"] = "-all,err+seh,err+module,err+process"
             driver = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                       env=driver_env)
@@ -129,16 +158,14 @@ class AppFolder:
             returncode = driver.wait(timeout=timeout + 120)
             err.seek(0)
             if returncode != 0:
-                so_far = ""
-                if os.path.exists(report):
-                    with open(report, "rb") as f:
-                        so_far = f.read().decode("latin-1")
+                so_far = read_report(report) if os.path.exists(report) else ""
                 raise AssertionError(f"driver failed with status {returncode}: "
                                      + err.read().decode(errors="replace")
                                      + "\nits report so far:\n" + so_far)
         result = {"messageboxs": [], "windows": [], "progress_samples": []}
         with open(report, "rb") as f:
-            for line in f.read().decode("latin-1").splitlines():
+            # Strict: a report the driver finished is UTF-8 throughout.
+            for line in f.read().decode("utf-8").splitlines():
                 key, _, value = line.partition("=")
                 if key in ("messagebox", "window", "progress_sample"):
                     result[key + "s"].append(value)
@@ -156,9 +183,8 @@ class AppFolder:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if os.path.exists(report):
-                with open(report, "rb") as f:
-                    if any(line.endswith(ending) for line in f.read().decode("latin-1").splitlines()):
-                        return
+                if any(line.endswith(ending) for line in read_report(report).splitlines()):
+                    return
             if driver.poll() is not None:
                 raise AssertionError("the driver ended before " + ending)
             time.sleep(0.1)
@@ -223,6 +249,18 @@ def wine_reg_value(key, name=None):
         if len(fields) >= 2 and fields[0] == shown and fields[1].startswith("REG_"):
             return fields[2] if len(fields) == 3 else ""
     return None
+
+
+def fake_engine_files(path):
+    """{argument index: text} of the files the fake engine was given with -f,
+    as it read them during the run."""
+    files = {}
+    with open(path, "rb") as f:
+        for line in f.read().decode("utf-8", errors="replace").splitlines():
+            if line.startswith("file["):
+                index, _, text = line[5:].partition("]=")
+                files[int(index)] = text.replace("\\n", "\n").replace("\\x5c", "\\")
+    return files
 
 
 def fake_engine_log(path):

@@ -7,7 +7,7 @@ import tempfile
 import time
 
 from harness import (BUILD_DIR, DIALOG_TITLE, TEST_DIR, TRIPLE, WINE_RUN, pdf_fonts, tool,
-                     windows_path)
+                     utf8_locale, windows_path)
 
 PRINTER = "ORV PDF Creator"
 MONITOR_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Print\Monitors\ORV PDF Monitor"
@@ -29,8 +29,10 @@ def prefix_path(*windows_parts):
 def run_windows(program, *args, timeout=300):
     """Runs a Windows program to its end: (exit status, stdout, stderr)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        # A UTF-8 locale, so that arguments in any script reach the program.
         completed = subprocess.run([WINE_RUN, TRIPLE, program, *args], stdin=subprocess.DEVNULL,
-                                   stdout=out, stderr=err, timeout=timeout)
+                                   stdout=out, stderr=err, timeout=timeout,
+                                   env=utf8_locale(os.environ))
         out.seek(0)
         err.seek(0)
         return (completed.returncode, out.read().decode("latin-1"),
@@ -54,8 +56,8 @@ def filetime_seconds(value):
 class PrintingChecks:
     """For unittest.TestCase classes."""
 
-    def print_job(self):
-        status, out, err = run_windows(PRINT_JOB, PRINTER, DOCUMENT)
+    def print_job(self, document=DOCUMENT):
+        status, out, err = run_windows(PRINT_JOB, PRINTER, document)
         self.assertEqual(0, status, out + err)
         fields = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
         return fields

@@ -16,10 +16,9 @@ OPTIMIZATION, SECURITY = 0, 2
 KEY_AES256, PDFA, PDFA_NOTE, SET_PASSWORD = 1003, 1031, 1032, 1009
 APP_FILES = {"orvpdf.exe", "orvpdf.dll", "tmp", "report.txt", "output.txt", "setting.ini",
              "orvpdf.log"}
-# A Latin-1 owner password, stored in setting.ini as its CP1252 bytes. A
-# Greek one would need the settings file to hold text outside the ANSI code
-# page, which it cannot yet.
-OWNER = "P\u00e4ssw\u00f6rd"
+# A Greek owner password: setting.ini holds it as UTF-16, and revision 6
+# takes it in UTF-8.
+OWNER = "\u039a\u03c9\u03b4\u03b9\u03ba\u03cc\u03c2 \u00e4"
 USER = "user pw"
 # Extraction for accessibility (512): libqpdf always allows it from
 # revision 3 on.
@@ -131,13 +130,16 @@ PREFLIGHT_CLASS_PATH = ":".join(
     "/usr/share/java/" + jar for jar in (
         "preflight.jar", "pdfbox2.jar", "fontbox2.jar", "xmpbox.jar", "commons-logging.jar",
         "javax.activation.jar", "jaxb-api.jar"))
-TITLE = "Caf\u00e9 report \u00bd"
+# Latin-1, Greek, Japanese and a character beyond the Basic Multilingual
+# Plane: the engine's XMP writer must say every one of them as Info does.
+TITLE = "Caf\u00e9 report \u00bd \u0391\u03b8\u03ae\u03bd\u03b1 \u65e5\u672c \U0001F600"
 
 
 def pdfa_job(folder):
-    """The colour job (text, an RGB image) with a non-ASCII title (CP1252)."""
+    """The colour job (text, an RGB image) with a title in several scripts,
+    in UTF-8 as drivers of other systems write it."""
     with open(COLOUR_JOB, "rb") as f:
-        job = f.read().replace(b"%%Title: (Colour sample)", b"%%Title: " + TITLE.encode("cp1252"))
+        job = f.read().replace(b"%%Title: (Colour sample)", b"%%Title: " + TITLE.encode("utf-8"))
     path = os.path.join(folder, "job.ps")
     with open(path, "wb") as f:
         f.write(job)

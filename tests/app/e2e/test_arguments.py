@@ -2,7 +2,8 @@
 import os
 import re
 
-from harness import (AppFolder, AppTestCase, FAKE_ENGINE, fake_engine_log, windows_path)
+from harness import (AppFolder, AppTestCase, FAKE_ENGINE, fake_engine_files, fake_engine_log,
+                     windows_path)
 
 DO_NOTHING, SAVE_AS = 1001, 1005
 FIXED = ["gs", "-dBATCH", "-dSAFER", "-DNOPAUSE", "-q", "-sDEVICE=pdfwrite"]
@@ -84,9 +85,15 @@ class ArgumentListTest(AppTestCase):
                b"%%EndComments\nshowpage\n")
         app, report, arguments = self.arguments(
             "docinfo-mark", "[description]\n/CreationDate=2009-06-30T14:05:09-05'00'\n", job)
-        self.expect_list(arguments, windows_path(app.file("out.pdf")), SCREEN, tail=(
-            "-c", "[ /Subject (\\(money\\) \\\\ matters) /Keywords (a, b) "
-                  "/CreationDate (D:20090630140509-05'00') /DOCINFO pdfmark"))
+        # The mark is a file of its own (any length of text), read after the
+        # job and gone once the run is over.
+        mark = arguments[-1]
+        self.expect_list(arguments, windows_path(app.file("out.pdf")), SCREEN, tail=("-f", mark))
+        self.assertRegex(mark.rsplit("\\", 1)[-1], r"(?i)^~orv[0-9a-f]+_[0-9a-f]+\.tmp$")
+        self.assertEqual("[ /Subject (\\(money\\) \\\\ matters) /Keywords (a, b) "
+                         "/CreationDate (D:20090630140509-05'00') /DOCINFO pdfmark\n",
+                         fake_engine_files(app.file("calls.log"))[len(arguments) - 1])
+        self.assertEqual([], os.listdir(app.file("tmp")))
 
     def test_retry_after_the_temporary_file_failure_passes_nothing_twice(self):
         app = AppFolder("retry", engine=FAKE_ENGINE)

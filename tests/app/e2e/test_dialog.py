@@ -65,6 +65,22 @@ class BrowseTest(DialogCase):
         self.assertEqual(windows_path(chosen) + "\\out.pdf", report["save_as"],
                          "the next start proposes the chosen folder")
 
+    def test_a_name_in_any_script_goes_through_the_save_as_dialog(self):
+        """The proposed name goes into the dialog, the chosen path comes back
+        into "Save as:", and the file it names is found for the overwrite
+        question."""
+        app = AppFolder("browse-any-script")
+        folder = self.chosen_folder(app, "Ελληνικά 日本語 العربية")
+        existing = os.path.join(folder, "αρχείο 😀.pdf")
+        with open(existing, "wb") as f:
+            f.write(b"%PDF-1.4 the user's earlier file\n")
+        report = self.browse(app, "saveas:" + windows_path(existing), "answer:yes",
+                             cmdline='"-sOutputFile=報告 😀"')
+        self.assertEqual(windows_path(app.path) + "\\報告 😀.pdf", report["save_as"])
+        self.assertEqual("報告 😀.pdf", report["step2.saveas_name"])
+        self.assertEqual(OVERWRITE_QUESTION, report.get("step3.question"))
+        self.assertEqual(windows_path(existing), report["step3.save_as"])
+
     def test_cancel_changes_nothing(self):
         app = AppFolder("browse-cancel")
         wine_reg("add", MACHINE_KEY, "/v", "DefaultDir", "/d", "C:\\windows", "/f")

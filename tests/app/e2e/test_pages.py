@@ -17,6 +17,8 @@ TITLE, AUTHOR, SUBJECT, AUTO_FILL = 1010, 1011, 1012, 1025
 # Security page
 KEY_128, SET_PASSWORD, LOW_PRINT, HIGH_PRINT, USER, OWNER = 1002, 1009, 1012, 1019, 1023, 1024
 NOTE = "Note|Note: if you want to set user password, you need set owner password at first!"
+# Greek, Japanese, Arabic (right to left) and a character beyond the BMP.
+ANY_SCRIPT = "Ελληνικά 日本語 العربية 😀"
 
 
 def click(where, control):
@@ -236,6 +238,34 @@ class PagesEndToEndTest(AppTestCase):
         self.assertEqual("1", report.get("finished"), report)
         self.assertEqual("Typed last", ini_value(app.settings_text(), "description", "/Title"))
         self.assertEqual("Typed last", pdf_info(output).get("Title"))
+
+    def test_texts_in_any_script_typed_into_the_dialog_reach_the_pdf(self):
+        """"Save as" and the title typed on the keyboard: the fields show the
+        texts as typed (the picture is kept as any-script.png below the
+        test's folder, for a person to look at), and the PDF gets both."""
+        app = AppFolder("any-script", engine=REAL_ENGINE)
+        output = app.file(ANY_SCRIPT + ".pdf")
+        picture = app.file("any-script.bmp")
+        steps = [click("main", SAVE_AS), "key:end", "key:shift+home",
+                 "type:" + windows_path(output),
+                 "page:1", click(DESCRIPTION, TITLE), "type:" + ANY_SCRIPT,
+                 click(DESCRIPTION, AUTHOR), f"state:{DESCRIPTION}:{TITLE}",
+                 "screenshot:" + windows_path(picture), click("main", START)]
+        report = app.run(stdin=("file", COLOUR_JOB), clicks=[DO_NOTHING], steps=steps,
+                         finish="wait", timeout=240)
+        self.assertEqual([], recorded(report, "failed"))
+        self.assertEqual([ANY_SCRIPT + "|0|1"], recorded(report, "state"))
+        shot = steps.index("screenshot:" + windows_path(picture)) + 1
+        self.assertEqual(windows_path(output), report[f"step{shot}.save_as"])
+        png = app.file("any-script.png")
+        subprocess.run(["convert", picture, png], check=True, timeout=60)
+        os.remove(picture)
+
+        self.assertEqual("1", report.get("finished"), report)
+        self.assertEqual([], report["messageboxs"])
+        self.assertTrue(os.path.exists(output), os.listdir(app.path))
+        # pdfinfo writes UTF-8, which the tool helper reads byte for byte.
+        self.assertEqual(ANY_SCRIPT, pdf_info(output)["Title"].encode("latin-1").decode("utf-8"))
 
     def test_screenshots_of_each_page(self):
         # Kept as artefacts of the run: test-runs/app_pages_e2e/screenshots/*.png

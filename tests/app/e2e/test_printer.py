@@ -13,6 +13,7 @@ printing program, the monitor and the spooler share one process, so a
 runs 32-bit code."""
 import os
 import shutil
+import subprocess
 
 from harness import (AppTestCase, BUILD_DIR, REAL_ENGINE, TEST_DIR, windows_path, wine_reg,
                      wine_reg_value)
@@ -63,6 +64,22 @@ class PrinterTest(AppTestCase, PrintingChecks):
             self.assertIn(windows_path(pdf) + "\tok", f.read().decode("latin-1"))
         self.assert_printed_pdf(pdf)
         self.assertEqual([PROPOSED + ".pdf"], os.listdir(self.out))
+
+    def test_a_document_named_in_another_script_keeps_its_name_and_title(self):
+        """The printer driver writes the title in the ANSI code page, which
+        turns a Greek name into question marks; the spooler's Unicode name,
+        handed over by the monitor, names the PDF and becomes its title."""
+        self.install("/arguments=/silent")
+        document = "\u0397\u03bc\u03b5\u03c1\u03bf\u03bb\u03cc\u03b3\u03b9\u03bf \U0001F4C5"
+        self.print_job(document)
+        pdf = os.path.join(self.out, document + ".pdf")
+        self.assertTrue(wait_for(lambda: os.path.exists(pdf), 120), os.listdir(self.out))
+        log = os.path.join(self.folder, "orvpdf.log")
+        self.assertTrue(wait_for(lambda: os.path.exists(log), 60), "no job was logged")
+        with open(log, "rb") as f:
+            self.assertIn(windows_path(pdf) + "\tok", f.read().decode("utf-8"))
+        info = subprocess.run(["pdfinfo", "-enc", "UTF-8", pdf], capture_output=True, check=True)
+        self.assertIn("Title:           " + document, info.stdout.decode("utf-8"))
 
     def test_printing_opens_the_dialog_with_the_document_name_and_start_writes_the_pdf(self):
         self.install()

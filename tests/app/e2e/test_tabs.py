@@ -7,7 +7,7 @@ reports."""
 import os
 import subprocess
 
-from harness import AppFolder, AppTestCase, wine_reg
+from harness import AppFolder, AppTestCase, read_report, wine_reg
 
 TITLE = 1010  # a field of the Description page
 USER_PASSWORD, OWNER_PASSWORD = 1023, 1024  # fields of the Security page
@@ -76,11 +76,10 @@ def recorded(report, key):
 
 
 def rect_of(report_path, key):
-    with open(report_path, "rb") as f:
-        for line in f.read().decode("latin-1").splitlines():
-            name, _, value = line.partition("=")
-            if name == key:
-                return tuple(map(int, value.split(",")))
+    for line in read_report(report_path).splitlines():
+        name, _, value = line.partition("=")
+        if name == key:
+            return tuple(map(int, value.split(",")))
     raise AssertionError(key + " not reported")
 
 

@@ -165,7 +165,10 @@ template <class Condition>
             path += *c;
             if (c[0] == '%' && c[1] == '%') ++c;
         }
-        if (FILE* output = std::fopen(path.c_str(), "wb")) {
+        // The path is UTF-8, as the host hands every argument over.
+        wchar_t wide[1024] = {};  // a longer path is not written
+        if (::MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide, 1024) == 0) continue;
+        if (FILE* output = ::_wfopen(wide, L"wb")) {
             std::fputs("%PDF-1.4\n% written by the fake engine\n%%EOF\n", output);
             std::fflush(output);
             if (EnvInt("FAKE_GS_WRITE_OUTPUT") != 2) std::fclose(output);
@@ -272,6 +275,19 @@ FAKE_EXPORT int __stdcall gsapi_init_with_args(void* instance, int argc, char** 
     LogCall("init_with_args", instance);
     Log("argc=" + std::to_string(argc));
     for (int i = 0; i < argc; ++i) Log("argv[" + std::to_string(i) + "]=" + Escape(argv[i]));
+    // What a file given with -f holds (its first 4 kB), for the files the
+    // host writes and deletes again within the run.
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-f") != 0) continue;
+        wchar_t wide[1024] = {};  // a longer path is not read
+        if (::MultiByteToWideChar(CP_UTF8, 0, argv[i + 1], -1, wide, 1024) == 0) continue;
+        if (FILE* file = ::_wfopen(wide, L"rb")) {
+            char text[4097] = {};
+            const size_t read = std::fread(text, 1, sizeof text - 1, file);
+            std::fclose(file);
+            Log("file[" + std::to_string(i + 1) + "]=" + Escape(std::string(text, read).c_str()));
+        }
+    }
     if (EnvFlag("FAKE_GS_ECHO")) Echo();
     if (EnvInt("FAKE_GS_WRITE_OUTPUT") > 0) WriteOutputFile(argc, argv);
     if (EnvFlag("FAKE_GS_OVERFLOW")) {
@@ -303,6 +319,14 @@ FAKE_EXPORT int __stdcall gsapi_exit(void* instance) {
         ::Sleep(10);
     }
     return EnvInt("FAKE_GS_EXIT_RESULT");
+}
+#endif
+
+#ifndef FAKE_OMIT_gsapi_set_arg_encoding
+FAKE_EXPORT int __stdcall gsapi_set_arg_encoding(void* instance, int encoding) {
+    LogCall("set_arg_encoding", instance);
+    Log("encoding=" + std::to_string(encoding));
+    return 0;
 }
 #endif
 
