@@ -12,13 +12,6 @@ namespace {
 constexpr char kLibraryFileName[] = "orvpdf.dll";
 constexpr DWORD kPathCapacity = 1024;
 
-// Casting through void(*)() tells the compiler the type change is intended;
-// the real type of each export is its Gsapi...Proc.
-template <class Proc>
-Proc FindExport(HMODULE module, const char* name) {
-    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
-}
-
 // The full path of the library beside the running executable; empty, with
 // the reason in `lastError`, when it cannot be named: a module path that
 // filled the whole buffer may have been cut, and a folder too long to take
@@ -47,7 +40,7 @@ int Refuse(EngineLibrary& library) {
 
 template <class Proc>
 bool Resolve(EngineLibrary& library, Proc& slot, const char* name, char* message) {
-    slot = FindExport<Proc>(library.module.Get(), name);
+    slot = fw::FindExport<Proc>(library.module.Get(), name);
     if (!slot) std::snprintf(message, kEngineMessageSize, "Can't find %s\n", name);
     return slot != nullptr;
 }

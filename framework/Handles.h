@@ -88,4 +88,12 @@ using LocalMemory = UniqueHandle<LocalMemoryTraits>;
 template <class T>
 using GdiObject = UniqueHandle<GdiObjectTraits<T>>;
 
+// The export `name` of a loaded module as the function type Proc, or null.
+// Casting through void(*)() tells the compiler the type change is intended;
+// the calling convention is written once, in Proc.
+template <class Proc>
+Proc FindExport(HMODULE module, const char* name) {
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
 }  // namespace fw

@@ -19,6 +19,17 @@ std::wstring ToWide(UINT codePage, const std::string& text) {
     return wide;
 }
 
+std::string FromWide(UINT codePage, const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const int length = static_cast<int>(wide.size());
+    const int size =
+        ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string text(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(codePage, 0, wide.data(), length, &text[0], size, nullptr, nullptr);
+    return text;
+}
+
 // The length of the UTF-8 sequence led by `lead`, or 0 for a byte that
 // cannot lead one.
 size_t SequenceLength(unsigned char lead) {
@@ -62,16 +73,7 @@ size_t CharacterLengthAt(const std::string& text, size_t at) {
 
 std::wstring Widen(const std::string& utf8) { return ToWide(CP_UTF8, utf8); }
 
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) return std::string();
-    const int length = static_cast<int>(wide.size());
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr,
-                                           nullptr);
-    if (size <= 0) return std::string();
-    std::string text(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, &text[0], size, nullptr, nullptr);
-    return text;
-}
+std::string Narrow(const std::wstring& wide) { return FromWide(CP_UTF8, wide); }
 
 std::string Narrow(const wchar_t* wide) { return wide ? Narrow(std::wstring(wide)) : std::string(); }
 
@@ -105,17 +107,7 @@ bool Utf8ToAnsiExact(const std::string& utf8, std::string& ansi) {
     return true;
 }
 
-std::string Utf8ToAnsiBestFit(const std::string& utf8) {
-    const std::wstring wide = Widen(utf8);
-    if (wide.empty()) return std::string();
-    const int length = static_cast<int>(wide.size());
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr,
-                                           nullptr);
-    if (size <= 0) return std::string();
-    std::string ansi(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &ansi[0], size, nullptr, nullptr);
-    return ansi;
-}
+std::string Utf8ToAnsiBestFit(const std::string& utf8) { return FromWide(CP_ACP, Widen(utf8)); }
 
 bool IsUtf8(const std::string& bytes) {
     for (size_t at = 0; at < bytes.size();) {
@@ -135,19 +127,6 @@ bool IsMultibyteUtf8(const std::string& bytes) {
         at += length;
     }
     return multibyte;
-}
-
-bool WideToAnsiLimited(const std::wstring& text, size_t capacity, std::string& out) {
-    out.clear();
-    if (capacity == 0) return false;
-    std::vector<char> buffer(capacity, '\0');
-    // With -1 the terminator is converted too; the call fails instead of
-    // writing past the buffer when the text needs more room.
-    int written = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, buffer.data(),
-                                        static_cast<int>(capacity), nullptr, nullptr);
-    if (written <= 0) return false;
-    out.assign(buffer.data());
-    return true;
 }
 
 std::vector<std::string> SplitCommandLine(const std::wstring& text) {
@@ -176,6 +155,23 @@ std::string FolderOf(const std::string& text) {
 std::string FileNameOf(const std::string& text) {
     size_t pos = FindLastBackslash(text);
     return pos == std::string::npos ? text : text.substr(pos + 1);
+}
+
+bool IsAscii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool EqualsIgnoringAsciiCase(const std::string& text, const char* ascii) {
+    size_t i = 0;
+    for (; i < text.size() && ascii[i] != '\0'; ++i) {
+        const char a = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        const char b = ascii[i] >= 'A' && ascii[i] <= 'Z' ? static_cast<char>(ascii[i] - 'A' + 'a') : ascii[i];
+        if (a != b) return false;
+    }
+    return i == text.size() && ascii[i] == '\0';
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {

@@ -34,19 +34,9 @@ std::string Utf8ToAnsiBestFit(const std::string& utf8);
 // nothing beyond U+10FFFF).
 bool IsUtf8(const std::string& bytes);
 
-// UTF-8 to the ANSI code page as programs that know only that code page
-// make it: look-alikes where the code page has them (best fit), '?' for
-// the rest. For recognising such a text, never for storing one.
-std::string Utf8ToAnsiBestFit(const std::string& utf8);
-
 // True when `bytes` is well-formed UTF-8 holding at least one multi-byte
 // sequence: text in a single-byte or double-byte code page almost never is.
 bool IsMultibyteUtf8(const std::string& bytes);
-
-// Converts UTF-16 text to ANSI (CP_ACP). Returns false when the ANSI form,
-// with its terminator, needs more than `capacity` bytes; `out` is then left
-// empty and nothing past `capacity` bytes is ever written or read.
-bool WideToAnsiLimited(const std::wstring& text, size_t capacity, std::string& out);
 
 // Splits a command line by the Windows rules (CommandLineToArgvW): the
 // first token follows the rules for a program path, later tokens are
@@ -70,6 +60,13 @@ std::string FolderOf(const std::string& text);
 std::string FileNameOf(const std::string& text);
 
 bool EndsWith(const std::string& text, const std::string& suffix);
+
+// Whether every byte is ASCII (below 0x80).
+bool IsAscii(const std::string& text);
+
+// Equal when letters A-Z and a-z are taken as the same; any other byte must
+// match exactly (so text beyond ASCII never equals an ASCII word).
+bool EqualsIgnoringAsciiCase(const std::string& text, const char* ascii);
 
 // The number of characters (code points) of UTF-8 text.
 size_t CharacterCount(const std::string& utf8);

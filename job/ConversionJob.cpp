@@ -75,9 +75,7 @@ std::string StoredCreationDate() {
 
 std::string StoredSwitchArgument(const std::string& key, const std::string& value) {
     const bool isPassword = key == "-sOwnerPassword" || key == "-sUserPassword";
-    const bool ascii = std::all_of(value.begin(), value.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!isPassword || ascii) return key + "=" + value;
+    if (!isPassword || fw::IsAscii(value)) return key + "=" + value;
     // RC4 passwords are bytes: readers send a typed password in the
     // system's code page (for Latin letters the same bytes as the PDF's own
     // encoding); one that does not fit it goes as its UTF-8 bytes, which is

@@ -4,7 +4,6 @@
 #include "job/PostScriptString.h"
 #include "framework/Text.h"
 
-#include <algorithm>
 
 #include <cstring>
 
@@ -48,9 +47,7 @@ std::string MarkValue(const DocInfoField& row) {
 // in it can end the string or the mark.
 std::string PdfTextString(const std::string& whole) {
     const std::string utf8 = fw::Utf8Prefix(whole, kMaxDocInfoMarkCharacters);
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return "(" + EscapePostScriptString(utf8) + ")";
+    if (fw::IsAscii(utf8)) return "(" + EscapePostScriptString(utf8) + ")";
     static const char kHex[] = "0123456789ABCDEF";
     std::string hex = "<FEFF";
     for (const wchar_t unit : fw::Widen(utf8)) {

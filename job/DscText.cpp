@@ -1,6 +1,7 @@
 #include "job/DscText.h"
 
 #include "framework/Text.h"
+#include "job/PostScriptString.h"
 
 #include <cstddef>
 
@@ -86,22 +87,7 @@ std::string HeaderBytesToText(const std::string& bytes) {
 
 std::string ScannedHeaderValue(const std::string& raw) {
     if (!IsPostScriptStringForm(raw)) return HeaderBytesToText(raw);
-    std::string literal = "(";
-    for (const char c : HeaderBytesToText(DecodeDscText(raw))) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '(' || c == ')') {
-            literal += '\\';
-            literal += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
-                                  static_cast<char>('0' + ((byte >> 3) & 7)),
-                                  static_cast<char>('0' + (byte & 7))};
-            literal.append(octal, sizeof octal);
-        } else {
-            literal += c;  // bytes of UTF-8 characters stay as they are
-        }
-    }
-    return literal + ")";
+    return "(" + EscapePostScriptStringKeepingUtf8(HeaderBytesToText(DecodeDscText(raw))) + ")";
 }
 
 std::string HeaderValueText(const std::string& value) {

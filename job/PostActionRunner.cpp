@@ -1,5 +1,6 @@
 #include "job/PostActionRunner.h"
 
+#include "framework/Handles.h"
 #include "framework/Text.h"
 #include "res/resource.h"
 
@@ -51,14 +52,6 @@ struct MapiMessageWide {
     MapiFileDescWide* lpFiles;
 };
 using SendMailWide = ULONG(WINAPI*)(LHANDLE, ULONG_PTR, MapiMessageWide*, FLAGS, ULONG);
-
-// Through the generic function type, so that the calling convention is
-// written once, in the function type.
-template <class Function>
-Function FindEntry(HMODULE module, const char* name) {
-    const FARPROC entry = ::GetProcAddress(module, name);
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry));
-}
 
 bool Accepted(ULONG result) {
     // A cancelled compose window and a failed logon count as done.
@@ -165,10 +158,10 @@ bool SendMailWithAttachment(HWND owner, const std::string& path, const std::stri
     const HMODULE mapi = ::LoadLibraryW(L"MAPI32.DLL");
     if (!mapi) return false;
     // The wide call where the mail system has it: any path, any subject.
-    if (const auto sendWide = FindEntry<SendMailWide>(mapi, "MAPISendMailW")) {
+    if (const auto sendWide = fw::FindExport<SendMailWide>(mapi, "MAPISendMailW")) {
         return SendWide(sendWide, owner, path, note);
     }
-    const auto sendMail = FindEntry<LPMAPISENDMAIL>(mapi, "MAPISendMail");
+    const auto sendMail = fw::FindExport<LPMAPISENDMAIL>(mapi, "MAPISendMail");
     return sendMail && SendAnsi(sendMail, owner, path, note);
 }
 

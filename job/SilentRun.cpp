@@ -21,7 +21,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -31,12 +30,6 @@ namespace {
 
 // " (9999).pdf": the room a numbered name needs beyond its stem.
 constexpr size_t kNumberedSuffixUnits = 11;
-
-bool EqualsIgnoringCase(const std::string& text, const char* word) {
-    return text.size() == std::strlen(word) &&
-           ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, fw::Widen(text).c_str(), -1,
-                            fw::Widen(word).c_str(), -1) == CSTR_EQUAL;
-}
 
 // The job's own "%%Title:" value, as read from the kept copy's header.
 std::string ReadJobTitle(const std::string& jobPath) {
@@ -158,7 +151,7 @@ int SilentJob::Convert() {
 
 bool HasSilentSwitch(const std::vector<std::string>& arguments) {
     for (size_t i = 1; i < arguments.size(); ++i) {
-        if (EqualsIgnoringCase(arguments[i], "/silent")) return true;
+        if (fw::EqualsIgnoringAsciiCase(arguments[i], "/silent")) return true;
     }
     return false;
 }

@@ -16,27 +16,17 @@ void TrimTrailingBlanksAndDots(std::string& name) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
 }
 
-bool EqualsIgnoringCase(const std::string& text, const char* word) {
-    if (text.size() != std::strlen(word)) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != word[i]) return false;
-    }
-    return true;
-}
-
 // Windows opens the device, not a file, for these names, with or without an
 // extension.
 bool IsReservedDeviceName(const std::string& name) {
     std::string base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.pop_back();
     for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-        if (EqualsIgnoringCase(base, device)) return true;
+        if (fw::EqualsIgnoringAsciiCase(base, device)) return true;
     }
     if (base.size() == 4 && base[3] >= '1' && base[3] <= '9') {
         std::string prefix = base.substr(0, 3);
-        return EqualsIgnoringCase(prefix, "COM") || EqualsIgnoringCase(prefix, "LPT");
+        return fw::EqualsIgnoringAsciiCase(prefix, "COM") || fw::EqualsIgnoringAsciiCase(prefix, "LPT");
     }
     return false;
 }

@@ -20,17 +20,6 @@ std::string TempFolder() {
     return fw::Narrow(folder);
 }
 
-// Case-blind comparison of ASCII text; any other byte must match exactly.
-bool EqualsIgnoringAsciiCase(const std::string& text, const char* ascii) {
-    if (text.size() != std::strlen(ascii)) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char a = text[i] >= 'A' && text[i] <= 'Z' ? text[i] - 'A' + 'a' : text[i];
-        const char b = ascii[i] >= 'A' && ascii[i] <= 'Z' ? ascii[i] - 'A' + 'a' : ascii[i];
-        if (a != b) return false;
-    }
-    return true;
-}
-
 bool ProcessRuns(DWORD processId) {
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
     if (process) {
@@ -71,7 +60,7 @@ bool CreateTempFilePath(std::string& path) {
 bool ProcessIdFromTempName(const std::string& name, DWORD& processId) {
     const size_t prefix = sizeof kPrefix - 1, suffix = sizeof kSuffix - 1;
     if (name.size() <= prefix + suffix || name.compare(0, prefix, kPrefix) != 0) return false;
-    if (!EqualsIgnoringAsciiCase(name.substr(name.size() - suffix), kSuffix)) return false;
+    if (!fw::EqualsIgnoringAsciiCase(name.substr(name.size() - suffix), kSuffix)) return false;
     const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
     const size_t underscore = middle.find('_');
     if (underscore == 0 || underscore == std::string::npos || underscore > 8) return false;

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <uxtheme.h>
 
+#include "framework/Handles.h"
+
 class CThemeUtil {
 public:
     CThemeUtil() = default;
@@ -31,8 +33,7 @@ public:
     // The entry point `name` of the library as function type F, or null.
     template <class F>
     F Entry(const char* name) const {
-        if (!m_uxTheme) return nullptr;
-        return reinterpret_cast<F>(reinterpret_cast<void (*)()>(::GetProcAddress(m_uxTheme, name)));
+        return m_uxTheme ? fw::FindExport<F>(m_uxTheme, name) : nullptr;
     }
 
     HMODULE m_uxTheme = nullptr;    // loaded by the owner
