@@ -282,6 +282,13 @@ TEST_F(ImageWindowTest, ARefusedFormatIsNeitherPaintedNorCopied) {
     ASSERT_NE(nullptr, window);
     ASSERT_EQ("", WaitForImage(window, gray_, 24, 16));
 
+    // The clipboard is the display's, shared with whatever ran before (an
+    // earlier case or run copied a DIB): only an empty one shows that the
+    // refused format copies nothing.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+
     // Sixteen bits per component, larger: refused, while the record keeps
     // the 8-bit depth; the raster ends at an inaccessible page.
     GuardedBytes wide(std::vector<unsigned char>(48 * 6 * 40, 0x10));
