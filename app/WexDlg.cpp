@@ -69,16 +69,19 @@ bool IsHeldWhileConverting(UINT message, WPARAM wParam) {
     return message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_MOVE;
 }
 
-// Sets a flag for the length of a scope, exceptions included.
-class FlagScope {
+// Gives a member a value for the length of a scope, exceptions included,
+// and then its former value back.
+template <typename T>
+class ScopedValue {
 public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
+    ScopedValue(T& member, T value) : m_member(member), m_former(member) { m_member = value; }
+    ~ScopedValue() { m_member = m_former; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
 
 private:
-    bool& m_flag;
+    T& m_member;
+    const T m_former;
 };
 
 }  // namespace
@@ -192,11 +195,12 @@ void CWexDlg::OnStartCreatePdf() {
     bool spooled = false;
     bool cancelled = false;
     {
-        FlagScope converting(m_converting);
+        // Both notes outlive the progress window, whose last look at the
+        // messages (below, and as it goes) can take in the session's end.
+        ScopedValue<bool> converting(m_converting, true);
+        ScopedValue<const CPdfTarget*> active(m_activeTarget, &target);
         CConversionProgress progress(this, &m_sessionEnding);
-        m_activeTarget = &target;
         spooled = ConvertJob(target, outcome, nullptr, &progress);
-        m_activeTarget = nullptr;
         // A Cancel pressed at any time before the engine returned counts,
         // even while it was writing its last bytes: nothing is saved.
         cancelled = progress.CancelledByTheEnd();
@@ -283,11 +287,10 @@ bool CWexDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result) {
         m_sessionEnding = false;  // the session goes on after all
         return true;
     }
-    if (!m_converting && !m_previewing) return true;
-    // The system ends the process once this returns, while the engine is
-    // still below us on this thread's stack: stop it and clean up here.
+    // The system ends the process once this returns, maybe while the engine
+    // is still below us on this thread's stack: our files go first.
     m_sessionEnding = true;
-    EndSessionDuringEngineRun();
+    EndSession();
     return true;
 }
 
@@ -392,9 +395,11 @@ void CWexDlg::OnPreview() {
     }
 }
 
-void CWexDlg::EndSessionDuringEngineRun() {
-    // The engine keeps our files open through the runtime it shares with
-    // us; closed under it, they can be deleted. The earlier PDF was never
+void CWexDlg::EndSession() {
+    // Whether an engine runs or the dialog waits for the user, the process
+    // ends here rather than being ended by the system, so that nothing of
+    // ours stays behind. A running engine keeps our files open through the
+    // runtime it shares with us; closed under it, they can be deleted. The earlier PDF was never
     // touched: only a finished run gives the engine's file its name.
     const std::string workPath = m_activeTarget ? m_activeTarget->WorkPath() : std::string();
     const std::vector<std::string> ours = {workPath, GetCommandLineBuilder().GetTempFilePath(),

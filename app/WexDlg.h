@@ -32,7 +32,7 @@ private:
     void OnPreview();
     bool OnQueryEndSession(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnEndSession(WPARAM wParam, LPARAM lParam, LRESULT& result);
-    [[noreturn]] void EndSessionDuringEngineRun();
+    [[noreturn]] void EndSession();
     void OnPostActionClicked(UINT id);
     void OnBrowse();
     void OnBannerClicked();

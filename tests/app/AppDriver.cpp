@@ -47,7 +47,8 @@
 //
 // --progress endsession: instead of Cancel, the session ends while the
 // conversion runs: WM_QUERYENDSESSION and WM_ENDSESSION are sent to the main
-// dialog, as Windows sends them at log-off.
+// dialog, as Windows sends them at log-off (--progress endsession-late: the
+// second half a second after the first).
 //
 // Message boxes the application shows are recorded and answered with their
 // default button, so a run never hangs on one.
@@ -289,14 +290,9 @@ void FollowProgress(const Options& options, DWORD processId, HWND mainDialog, DW
     report.Line("main_dialog_after_click", ::IsWindow(mainDialog) ? "open" : "gone");
     HWND cancel = ::GetDlgItem(progress, IDCANCEL);
     const DWORD pressed = ::GetTickCount();
-    if (options.progressAction == "endsession") {
-        DWORD_PTR answer = 0;
-        const LRESULT sent = ::SendMessageTimeoutW(mainDialog, WM_QUERYENDSESSION, 0,
-                                                   ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
-        report.Line("query_end_session", sent ? std::to_string(answer) : "no answer");
-        // The application ends while it handles this one.
-        ::SendMessageTimeoutW(mainDialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
-                              &answer);
+    if (options.progressAction == "endsession" || options.progressAction == "endsession-late") {
+        const DWORD pauseMs = options.progressAction == "endsession-late" ? 500 : 0;
+        report.Line("query_end_session", driver::EndSession(mainDialog, pauseMs));
     } else if (options.progressAction == "escape") {
         ::PostMessageW(cancel, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         ::PostMessageW(cancel, WM_KEYUP, VK_ESCAPE, 0xC0010001);

@@ -210,6 +210,8 @@ bool RunStep(const std::string& step, const StepContext& context) {
         Tab(context, std::atoi(argument.c_str()));
     } else if (name == "screenshot") {
         done = Screenshot(context, context.dialog, argument);
+    } else if (name == "end-session") {
+        context.record("query_end_session", EndSession(context.dialog));
     } else if (name == "preview") {
         done = RunPreviewStep(argument, context);
     } else if (RunInputStep(name, argument, context)) {

@@ -14,6 +14,7 @@
 //   tab:N                 press Tab N times, recording the focused control
 //   screenshot:PATH       save the dialog's window as a 24-bit BMP
 //   preview:KEYS[:FOLDER] preview the job page by page (PreviewDriver.h)
+//   end-session           end the session as Windows does at log-off
 // and the mouse and keyboard steps of PageSteps.h.
 #pragma once
 

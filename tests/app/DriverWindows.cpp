@@ -87,4 +87,16 @@ std::string StaticTexts(HWND dialog) {
     return text;
 }
 
+std::string EndSession(HWND window, DWORD pauseMs) {
+    DWORD_PTR answer = 0;
+    const LRESULT sent = ::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                               SMTO_NORMAL, 10000, &answer);
+    ::Sleep(pauseMs);
+    // An application may end while it handles this one.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                          &ignored);
+    return sent ? std::to_string(answer) : "no answer";
+}
+
 }  // namespace driver

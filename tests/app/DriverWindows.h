@@ -31,4 +31,10 @@ std::string ClassName(HWND window);
 // Sets the text of a control of another process (WM_SETTEXT) from UTF-8.
 void SetControlText(HWND control, const std::string& text);
 
+// Ends the session for `window` as Windows does at log-off: WM_QUERYENDSESSION,
+// then, `pauseMs` later (the time other programs take to answer the query),
+// WM_ENDSESSION, each waited for at most 10 seconds. Returns the answer to
+// the query ("1" lets the session end), or "no answer".
+std::string EndSession(HWND window, DWORD pauseMs = 0);
+
 }  // namespace driver

@@ -129,15 +129,40 @@ class KeepingTest(AppTestCase):
         self.assertEqual([], os.listdir(app.file("tmp")))
 
     def test_the_session_ending_during_a_conversion_leaves_nothing_of_ours(self):
-        app, target = self.prepare("session-end", earlier=True)
-        write_large_job(app.file("job.ps"), 12000)
-        report = self.convert(app, target, progress="endsession", timeout=600)
-        self.assertNotEqual("never", report.get("progress_shown_ms"), report)
-        self.assertEqual("1", report.get("query_end_session"), "the session may end")
-        self.assertEqual("1", report.get("finished"), report)
-        self.assertEqual([], report["messageboxs"])
+        # "running": the end comes while the engine works through a large
+        # job. "unwinding": the engine stops at the query and returns only
+        # after the end was sent, so the end arrives when the engine is gone
+        # but the conversion has not yet finished.
+        for case in ("running", "unwinding"):
+            with self.subTest(case):
+                if case == "running":
+                    app, target = self.prepare("session-end", earlier=True)
+                    write_large_job(app.file("job.ps"), 12000)
+                    env, progress = [], "endsession"
+                else:
+                    app, target = self.prepare("session-end-unwinding", engine=FAKE_ENGINE)
+                    env = [("FAKE_GS_WRITE_OUTPUT", "1"), ("FAKE_GS_EXIT_POLL_MS", "60000"),
+                           ("FAKE_GS_EXIT_STOP_MS", "2000")]
+                    progress = "endsession-late"
+                report = self.convert(app, target, env=env, progress=progress, timeout=600)
+                self.assertNotEqual("never", report.get("progress_shown_ms"), report)
+                self.assertEqual("1", report.get("query_end_session"), "the session may end")
+                self.assertEqual("1", report.get("finished"), report)
+                self.assertEqual("0", report.get("exit_code"), report)
+                self.assertEqual([], report["messageboxs"])
+                self.assert_earlier_intact(target)
+                self.assertEqual(["out.pdf"], others(app), "no file of the engine's beside the PDF")
+                self.assertEqual([], os.listdir(app.file("tmp")),
+                                 "the kept job and its copy are gone")
+
+    def test_the_session_ending_while_the_dialog_waits_ends_the_program_cleanly(self):
+        app, target = self.prepare("session-end-waiting")
+        report = app.run(stdin=("file", app.file("job.ps")), steps=["end-session"], finish="wait",
+                         timeout=60)
+        self.assertEqual("1", report.get("step1.query_end_session"), "the session may end")
+        self.assertEqual("1", report.get("finished"), "the program ended on its own")
+        self.assertEqual("0", report.get("exit_code"), report)
         self.assert_earlier_intact(target)
-        self.assertEqual(["out.pdf"], others(app), "no file of the engine's beside the PDF")
         self.assertEqual([], os.listdir(app.file("tmp")), "the kept job and its copy are gone")
 
     def test_a_looping_job_in_the_preview_stops_on_escape_or_close(self):

@@ -24,6 +24,10 @@
 //                                callback every 10 ms (and ignoring its
 //                                answer), as the engine does while it
 //                                writes out its files
+//   FAKE_GS_EXIT_STOP_MS=N       with FAKE_GS_EXIT_POLL_MS: the polling ends
+//                                at the first answer that asks for a stop,
+//                                and exit returns N ms later without another
+//                                poll, as the engine does while it unwinds
 //   FAKE_GS_DISPLAY=1            init_with_args renders one 16 x 16 gray
 //                                page through the display callbacks, logs
 //                                whether an image window showed it, closes
@@ -314,8 +318,13 @@ FAKE_EXPORT int __stdcall gsapi_run_string(void* instance, const char* text, int
 FAKE_EXPORT int __stdcall gsapi_exit(void* instance) {
     LogCall("exit", instance);
     const DWORD pollMs = static_cast<DWORD>(EnvInt("FAKE_GS_EXIT_POLL_MS"));
+    const char* stopMs = std::getenv("FAKE_GS_EXIT_STOP_MS");
     for (DWORD start = ::GetTickCount(); g_poll && ::GetTickCount() - start < pollMs;) {
-        g_poll(nullptr);
+        if (g_poll(nullptr) != 0 && stopMs) {
+            Log("exit stopping");
+            ::Sleep(static_cast<DWORD>(EnvInt("FAKE_GS_EXIT_STOP_MS")));
+            break;
+        }
         ::Sleep(10);
     }
     return EnvInt("FAKE_GS_EXIT_RESULT");
