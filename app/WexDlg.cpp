@@ -192,13 +192,13 @@ void CWexDlg::OnStartCreatePdf() {
 
     EngineOutcome outcome;
     CPdfTarget target(outputPath);
+    // The session may end in any message box below, or in the progress
+    // window's last look at the messages: the work file must then go too.
+    ScopedValue<const CPdfTarget*> active(m_activeTarget, &target);
     bool spooled = false;
     bool cancelled = false;
     {
-        // Both notes outlive the progress window, whose last look at the
-        // messages (below, and as it goes) can take in the session's end.
         ScopedValue<bool> converting(m_converting, true);
-        ScopedValue<const CPdfTarget*> active(m_activeTarget, &target);
         CConversionProgress progress(this, &m_sessionEnding);
         spooled = ConvertJob(target, outcome, nullptr, &progress);
         // A Cancel pressed at any time before the engine returned counts,
@@ -206,7 +206,7 @@ void CWexDlg::OnStartCreatePdf() {
         cancelled = progress.CancelledByTheEnd();
     }
     // The session ends: the work file goes with `target`, an earlier PDF
-    // stays as it was, and the dialog is left for the system to end.
+    // stays as it was, and the dialog waits for WM_ENDSESSION.
     if (m_sessionEnding) return;
     // Every failure below leaves the dialog open with the job and the
     // options, so another press of "Start Create PDF" can try again.

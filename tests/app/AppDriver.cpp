@@ -8,8 +8,10 @@
 //              [--start|--exit|--escape|--close|--wait] [--timeout SECONDS]
 //              [--output PATH] [--retry-after-box FOLDER] [--watch-windows]
 //              [--step STEP]... [--lock-key HKLM|HKCU]
-//              [--progress button|escape|none] [--progress-go FILE]
+//              [--progress button|escape|none|endsession|endsession-late]
+//              [--progress-go FILE]
 //              [--exit-after-box] [--box-answer ID] [--remove-after-box PATH]
+//              [--end-session-at-box]
 //              --report PATH
 //
 // --step: one of the steps of DialogSteps.h, run in order after the clicks;
@@ -34,6 +36,8 @@
 // progress window's Cancel button or Esc, or nothing, and reports how long
 // that window stays. Every run reports whether that window was seen at all.
 //
+// --end-session-at-box: the first message box is not answered: the session
+// ends while it shows (see --progress endsession).
 // --exit-after-box: after the first message box is answered, "Exit" is
 // pressed.
 //
@@ -110,6 +114,7 @@ struct Options {
     std::string progressAction;  // button, escape, none, or empty
     std::string progressGoFile;
     bool exitAfterBox = false;
+    bool endSessionAtBox = false;
     int boxAnswer = IDOK;
     std::string removeAfterBox;
 };
@@ -170,6 +175,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         else if (name == "--progress") options.progressAction = value();
         else if (name == "--progress-go") options.progressGoFile = value();
         else if (name == "--exit-after-box") options.exitAfterBox = true;
+        else if (name == "--end-session-at-box") options.endSessionAtBox = true;
         else if (name == "--box-answer") options.boxAnswer = std::atoi(value().c_str());
         else if (name == "--remove-after-box") options.removeAfterBox = value();
         else Fail("unknown option " + name);
@@ -486,6 +492,12 @@ int main() {
             report.Line("messagebox", fw::ReadWindowText(box) + "|" + driver::StaticTexts(box));
             if (dialog) {
                 report.Line("save_as_at_box", driver::ControlText(::GetDlgItem(dialog, 1005)));
+            }
+            if (options.endSessionAtBox && dialog) {
+                // The box is left as it is: the session ends under it.
+                options.endSessionAtBox = false;
+                report.Line("query_end_session", driver::EndSession(dialog));
+                continue;
             }
             if (!options.removeAfterBox.empty()) {
                 ::DeleteFileW(fw::Widen(options.removeAfterBox).c_str());

@@ -86,7 +86,7 @@ class AppFolder:
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
             env=(), timeout=180, retry_folder=None, watch_windows=False, steps=(),
             locked_roots=(), progress=None, progress_go=None, exit_after_box=False,
-            on_wait=None, box_answer=None, remove_after_box=None):
+            on_wait=None, box_answer=None, remove_after_box=None, end_session_at_box=False):
         """Runs the application through the driver; returns the report as a
         dict (repeated keys collect into lists under key + 's'). At each
         "wait:NAME" step on_wait(NAME) runs while the driver waits."""
@@ -127,6 +127,8 @@ class AppFolder:
             args += ["--progress-go", windows_path(progress_go)]
         if exit_after_box:
             args.append("--exit-after-box")
+        if end_session_at_box:
+            args.append("--end-session-at-box")
         if box_answer is not None:
             args += ["--box-answer", str(box_answer)]
         if remove_after_box:

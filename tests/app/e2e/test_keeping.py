@@ -17,7 +17,7 @@ JOB = (b"%!PS-Adobe-3.0\n%%Title: Kept\n%%EndComments\n"
 EARLIER = b"%PDF-1.4 the PDF the user had before\n"
 CANCELLED_BOX = "ORV PDF Creator|Creating the PDF was cancelled. Nothing was saved."
 APP_FILES = ("orvpdf.exe", "orvpdf.dll", "tmp", "report.txt", "output.txt", "setting.ini",
-             "job.ps", "refuse")
+             "job.ps", "refuse", "engine.log")
 
 
 def others(app):
@@ -141,10 +141,14 @@ class KeepingTest(AppTestCase):
                     env, progress = [], "endsession"
                 else:
                     app, target = self.prepare("session-end-unwinding", engine=FAKE_ENGINE)
-                    env = [("FAKE_GS_WRITE_OUTPUT", "1"), ("FAKE_GS_EXIT_POLL_MS", "60000"),
-                           ("FAKE_GS_EXIT_STOP_MS", "2000")]
+                    env = [("FAKE_GS_WRITE_OUTPUT", "1"), ("FAKE_GS_RUN_POLL_MS", "60000"),
+                           ("FAKE_GS_STOP_MS", "2000"), ("FAKE_GS_LOG", windows_path(
+                               app.file("engine.log")))]
                     progress = "endsession-late"
                 report = self.convert(app, target, env=env, progress=progress, timeout=600)
+                if case == "unwinding":
+                    with open(app.file("engine.log"), encoding="utf-8") as f:
+                        self.assertIn("stopping", f.read(), "the engine stopped at the query")
                 self.assertNotEqual("never", report.get("progress_shown_ms"), report)
                 self.assertEqual("1", report.get("query_end_session"), "the session may end")
                 self.assertEqual("1", report.get("finished"), report)
@@ -152,6 +156,27 @@ class KeepingTest(AppTestCase):
                 self.assertEqual([], report["messageboxs"])
                 self.assert_earlier_intact(target)
                 self.assertEqual(["out.pdf"], others(app), "no file of the engine's beside the PDF")
+                self.assertEqual([], os.listdir(app.file("tmp")),
+                                 "the kept job and its copy are gone")
+
+    def test_the_session_ending_under_a_message_box_leaves_nothing_of_ours(self):
+        # The work file lives until the conversion's last message box is
+        # answered; the session may end before that.
+        cases = {"cancelled": ([("FAKE_GS_RUN_POLL_MS", "60000")], "button"),
+                 "engine-failed": ([("FAKE_GS_INIT_RESULT", "-100")], None)}
+        for case, (env, progress) in cases.items():
+            with self.subTest(case):
+                app, target = self.prepare("session-end-at-box-" + case, engine=FAKE_ENGINE)
+                report = self.convert(app, target, env=[("FAKE_GS_WRITE_OUTPUT", "1")] + env,
+                                      progress=progress, end_session_at_box=True, timeout=120)
+                self.assertEqual(1, len(report["messageboxs"]), report)
+                if case == "cancelled":
+                    self.assertEqual(CANCELLED_BOX, report["messageboxs"][0])
+                self.assertEqual("1", report.get("query_end_session"), "the session may end")
+                self.assertEqual("1", report.get("finished"), report)
+                self.assertEqual("0", report.get("exit_code"), report)
+                self.assert_earlier_intact(target)
+                self.assertEqual(["out.pdf"], others(app), "the work file is gone")
                 self.assertEqual([], os.listdir(app.file("tmp")),
                                  "the kept job and its copy are gone")
 

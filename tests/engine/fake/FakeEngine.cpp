@@ -24,10 +24,13 @@
 //                                callback every 10 ms (and ignoring its
 //                                answer), as the engine does while it
 //                                writes out its files
-//   FAKE_GS_EXIT_STOP_MS=N       with FAKE_GS_EXIT_POLL_MS: the polling ends
-//                                at the first answer that asks for a stop,
-//                                and exit returns N ms later without another
-//                                poll, as the engine does while it unwinds
+//   FAKE_GS_RUN_POLL_MS=N        run_string takes N ms, calling the poll
+//                                callback every 10 ms, as the engine does
+//                                while it interprets a job; the first answer
+//                                that asks for a stop ends it with the
+//                                engine's interrupt error (-6)...
+//   FAKE_GS_STOP_MS=N            ...N ms later, without another poll, as the
+//                                engine does while it unwinds
 //   FAKE_GS_DISPLAY=1            init_with_args renders one 16 x 16 gray
 //                                page through the display callbacks, logs
 //                                whether an image window showed it, closes
@@ -310,6 +313,15 @@ FAKE_EXPORT int __stdcall gsapi_run_string(void* instance, const char* text, int
     LogCall("run_string", instance);
     Log("text=" + Escape(text) + " user_errors=" + std::to_string(userErrors));
     *exitCode = 0;
+    const DWORD pollMs = static_cast<DWORD>(EnvInt("FAKE_GS_RUN_POLL_MS"));
+    for (DWORD start = ::GetTickCount(); g_poll && ::GetTickCount() - start < pollMs;) {
+        if (g_poll(nullptr) != 0) {
+            Log("stopping");
+            ::Sleep(static_cast<DWORD>(EnvInt("FAKE_GS_STOP_MS")));
+            return -6;
+        }
+        ::Sleep(10);
+    }
     return EnvInt("FAKE_GS_RUN_RESULT");
 }
 #endif
@@ -318,13 +330,8 @@ FAKE_EXPORT int __stdcall gsapi_run_string(void* instance, const char* text, int
 FAKE_EXPORT int __stdcall gsapi_exit(void* instance) {
     LogCall("exit", instance);
     const DWORD pollMs = static_cast<DWORD>(EnvInt("FAKE_GS_EXIT_POLL_MS"));
-    const char* stopMs = std::getenv("FAKE_GS_EXIT_STOP_MS");
     for (DWORD start = ::GetTickCount(); g_poll && ::GetTickCount() - start < pollMs;) {
-        if (g_poll(nullptr) != 0 && stopMs) {
-            Log("exit stopping");
-            ::Sleep(static_cast<DWORD>(EnvInt("FAKE_GS_EXIT_STOP_MS")));
-            break;
-        }
+        g_poll(nullptr);
         ::Sleep(10);
     }
     return EnvInt("FAKE_GS_EXIT_RESULT");
