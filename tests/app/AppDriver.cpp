@@ -403,9 +403,18 @@ int main() {
     std::wstring wideCommandLine = fw::Widen(commandLine);
     PROCESS_INFORMATION process = {};
     const Clock clock;
-    if (!::CreateProcessW(fw::Widen(options.app).c_str(), &wideCommandLine[0], nullptr, nullptr,
-                          TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        Fail("cannot start " + options.app);
+    // Under a busy Wine a start has been seen to fail once with no message
+    // of Wine's: the error is reported, and the start tried twice more.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(fw::Widen(options.app).c_str(), &wideCommandLine[0], nullptr, nullptr,
+                             TRUE, 0, nullptr, nullptr, &startup, &process)) {
+            break;
+        }
+        const std::string error = std::to_string(::GetLastError());
+        if (attempt == 3) Fail("cannot start " + options.app + " (error " + error + ")");
+        report.Line("start_failed", error);
+        wideCommandLine = fw::Widen(commandLine);
+        ::Sleep(1000);
     }
     fw::KernelHandle processHandle(process.hProcess);
     fw::KernelHandle threadHandle(process.hThread);

@@ -153,7 +153,9 @@ TEST_F(MonitorHost, DriverJobReachesTheApplicationByteForByteAndEndDocPortDoesNo
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(table_->pfnEndDocPort(port)) << ::GetLastError();
     const auto took = std::chrono::steady_clock::now() - before;
-    EXPECT_LT(took, std::chrono::seconds(1));
+    // The stand-in waits up to 60 s for the release, which comes only below:
+    // an EndDocPort that waited for it would take all of that.
+    EXPECT_LT(took, std::chrono::seconds(30)) << "EndDocPort waited for the application";
     EXPECT_TRUE(table_->pfnClosePort(port));
 
     ASSERT_TRUE(WaitFor([&] { return RecordsEndingWith(".args").size() == 1; }, 30000));

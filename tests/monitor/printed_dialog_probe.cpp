@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     ::Sleep(1500);
     std::fprintf(report, "save_as=%s\n", driver::ControlText(::GetDlgItem(found.window, kSaveAs)).c_str());
     screen_capture::SaveScreenRect(screen_capture::ClientRectOnScreen(found.window), argv[3]);
+    std::fprintf(report, "pressed=%llu\n", Now());
     std::fflush(report);
     ::PostMessageA(found.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(found.window, IDOK)));

@@ -52,6 +52,12 @@ def filetime_seconds(value):
     return int(value) / 1e7
 
 
+def filetime_unix_seconds(value):
+    """A FILETIME (100 ns steps since 1601) as seconds since 1970, as
+    os.path.getmtime gives them."""
+    return filetime_seconds(value) - 11644473600
+
+
 
 class PrintingChecks:
     """For unittest.TestCase classes."""

@@ -18,7 +18,8 @@ import subprocess
 from harness import (AppTestCase, BUILD_DIR, REAL_ENGINE, TEST_DIR, windows_path, wine_reg,
                      wine_reg_value)
 from printing import (DEFAULT_DIR_KEY, DOCUMENT, MONITOR_KEY, PRINTER, PRINTER_KEY, PRINT_JOB,
-                      PROPOSED, PrintingChecks, filetime_seconds, prefix_path, run_windows, wait_for)
+                      PROPOSED, PrintingChecks, filetime_seconds, filetime_unix_seconds, prefix_path,
+                      run_windows, wait_for)
 
 
 class PrinterTest(AppTestCase, PrintingChecks):
@@ -55,13 +56,16 @@ class PrinterTest(AppTestCase, PrintingChecks):
     def test_silent_printing_writes_the_pdf_named_after_the_document(self):
         self.install("/arguments=/silent")
         fields = self.print_job()
-        # The spooler is never held by the application.
-        self.assertLess(int(fields["enddoc-ms"]), 1000, fields)
+        print(f"EndDoc took {fields['enddoc-ms']} ms")
         pdf = os.path.join(self.out, PROPOSED + ".pdf")
         log = os.path.join(self.folder, "orvpdf.log")
         self.assertTrue(wait_for(lambda: os.path.exists(log), 120), "no job was logged")
         with open(log, "rb") as f:
             self.assertIn(windows_path(pdf) + "\tok", f.read().decode("latin-1"))
+        # The spooler is never held by the application: EndDoc had returned
+        # before the conversion wrote the PDF.
+        self.assertLess(filetime_unix_seconds(fields["enddoc-returned"]), os.path.getmtime(pdf),
+                        fields)
         self.assert_printed_pdf(pdf)
         self.assertEqual([PROPOSED + ".pdf"], os.listdir(self.out))
 
@@ -88,6 +92,8 @@ class PrinterTest(AppTestCase, PrintingChecks):
         self.assertEqual(windows_path(pdf), seen.get("save_as"))
         delay = filetime_seconds(seen["shown"]) - filetime_seconds(fields["enddoc-returned"])
         print(f"dialog shown {delay:.2f} s after EndDoc returned")
+        # The spooler was free while the dialog still waited for the user.
+        self.assertLess(int(fields["enddoc-returned"]), int(seen["pressed"]), (fields, seen))
         self.assert_printed_pdf(pdf)
 
     def test_set_up_twice_then_removal_leaves_nothing(self):
