@@ -82,6 +82,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -486,6 +487,9 @@ int main() {
 
     // Wait for the end, answering any message box on the way.
     bool progressSeen = false;
+    // A box answered stays on the screen until the application gets to it;
+    // it is not a second box.
+    std::set<HWND> answered;
     while (!finished && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
         if (!progressSeen && driver::FindDialog(process.dwProcessId, kProgressTitle, "")) {
             progressSeen = true;
@@ -497,7 +501,9 @@ int main() {
             break;
         }
         if (options.finish.empty()) continue;
-        if (HWND box = driver::FindDialog(process.dwProcessId, "", kDialogTitle)) {
+        HWND box = driver::FindDialog(process.dwProcessId, "", kDialogTitle);
+        if (box && answered.count(box) == 0) {
+            answered.insert(box);
             report.Line("messagebox", fw::ReadWindowText(box) + "|" + driver::StaticTexts(box));
             if (dialog) {
                 report.Line("save_as_at_box", driver::ControlText(::GetDlgItem(dialog, 1005)));

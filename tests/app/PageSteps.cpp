@@ -133,8 +133,12 @@ void TypeText(const std::string& text) {
     Send(inputs);
 }
 
+// The message boxes the steps of this run have answered.
+int g_boxesAnswered = 0;
+
 void AnswerMessageBoxes(const StepContext& context) {
     while (HWND box = FindDialog(context.processId, "", kDialogTitle)) {
+        ++g_boxesAnswered;
         context.record("messagebox", fw::ReadWindowText(box) + "|" + StaticTexts(box));
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         for (int waited = 0; waited < 5000 && ::IsWindow(box); waited += 100) ::Sleep(100);
@@ -208,7 +212,14 @@ bool RunInputStep(const std::string& name, const std::string& argument,
         context.record("focus", FocusedControl(context));
         return true;
     } else if (name == "boxes") {
-        // Boxes raised by the test's own mouse input during a wait.
+        // Boxes raised by the test's own mouse input during a wait, or by a
+        // step before that the application has not finished with yet.
+        const int expected = argument.empty() ? 0 : std::atoi(argument.c_str());
+        for (int waited = 0; waited < 10000; waited += 100) {
+            AnswerMessageBoxes(context);
+            if (g_boxesAnswered >= expected) break;
+            ::Sleep(100);
+        }
         AnswerMessageBoxes(context);
         return true;
     } else if (name == "capture") {

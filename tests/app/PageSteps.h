@@ -16,6 +16,10 @@
 //   focus             records where the focus is, as "main:ID" or "N:ID"
 //   state:WHERE:ID    records the control's text, check state and whether
 //                     it is enabled, as "text|check|enabled"
+//   boxes[:N]         answers the message boxes open now; with N, first
+//                     waits up to 10 s until the steps so far have answered
+//                     N boxes in all (a box the application raises late)
+//   capture           records which control holds the mouse capture
 //
 // A message box that a step opens is recorded ("messagebox", as
 // "caption|text") and answered with its default button; where the focus is

@@ -48,6 +48,20 @@ def wait_for(condition, seconds):
     return condition()
 
 
+def text_when_complete(path, seconds, encoding="utf-8"):
+    """The file's text once it exists and ends with a line end (a writer
+    may have made it and not yet written to it), or what it held at the
+    end of `seconds` ("" when it never came)."""
+    def read():
+        try:
+            with open(path, "rb") as f:
+                return f.read().decode(encoding)
+        except OSError:
+            return ""
+    wait_for(lambda: read().endswith("\n"), seconds)
+    return read()
+
+
 def filetime_seconds(value):
     return int(value) / 1e7
 

@@ -205,13 +205,17 @@ class WebPageTest(DialogCase):
         report = self.app.run(steps=[step], finish="exit", timeout=120,
                               env=[("ORV_SHELL_RECORD", windows_path(self.record))])
         self.assertNotIn("step1.failed", report)
+        # The recorder writes its line after making the file.
+        text = ""
         for _ in range(100):
             if os.path.exists(self.record):
-                break
+                with open(self.record, "rb") as f:
+                    text = f.read().decode("latin-1")
+                if text.endswith("\n"):
+                    break
             time.sleep(0.3)
-        with open(self.record, "rb") as f:
-            text = f.read().decode("latin-1")
-        os.remove(self.record)
+        if os.path.exists(self.record):
+            os.remove(self.record)
         return text
 
     def test_banner_and_about_link_open_the_help_page(self):

@@ -165,7 +165,7 @@ class PagesEndToEndTest(AppTestCase):
         app = AppFolder("owner-first")
         report = app.run(steps=[
             "page:2", click(SECURITY, SET_PASSWORD), click(SECURITY, USER), "type:early",
-            click(SECURITY, OWNER), "focus", f"state:{SECURITY}:{USER}"], finish="exit",
+            click(SECURITY, OWNER), "boxes:1", "focus", f"state:{SECURITY}:{USER}"], finish="exit",
             timeout=120)
         self.assertEqual([NOTE], recorded(report, "messagebox"))
         # The note asks for the owner password: the focus waits there.
@@ -184,7 +184,7 @@ class PagesEndToEndTest(AppTestCase):
         report = app.run(stdin=("file", COLOUR_JOB), texts=[(SAVE_AS, windows_path(output))],
                          clicks=[DO_NOTHING],
                          steps=["page:2", click(SECURITY, SET_PASSWORD), click(SECURITY, USER),
-                                "type:u1", "key:return", "focus", "shown"],
+                                "type:u1", "key:return", "boxes:1", "focus", "shown"],
                          finish="exit", timeout=240)
         self.assertEqual([NOTE], recorded(report, "messagebox"))
         self.assertEqual([f"{SECURITY}:{OWNER}"], recorded(report, "focus"))
@@ -194,7 +194,8 @@ class PagesEndToEndTest(AppTestCase):
 
         app, output, report = self.convert("return-accepted", [
             "page:2", click(SECURITY, SET_PASSWORD), click(SECURITY, USER), "type:u1",
-            "key:return", click(SECURITY, OWNER), "type:o1", click(SECURITY, USER), "type:u1"])
+            "key:return", "boxes:1", click(SECURITY, OWNER), "type:o1", click(SECURITY, USER),
+            "type:u1"])
         self.assertEqual([NOTE], recorded(report, "messagebox"))
         tool("qpdf", "--show-encryption", "--password=u1", output)
         tool("qpdf", "--show-encryption", "--password=o1", output)

@@ -19,7 +19,7 @@ from harness import (AppTestCase, BUILD_DIR, REAL_ENGINE, TEST_DIR, windows_path
                      wine_reg_value)
 from printing import (DEFAULT_DIR_KEY, DOCUMENT, MONITOR_KEY, PRINTER, PRINTER_KEY, PRINT_JOB,
                       PROPOSED, PrintingChecks, filetime_seconds, filetime_unix_seconds, prefix_path,
-                      run_windows, wait_for)
+                      run_windows, text_when_complete, wait_for)
 
 
 class PrinterTest(AppTestCase, PrintingChecks):
@@ -59,9 +59,8 @@ class PrinterTest(AppTestCase, PrintingChecks):
         print(f"EndDoc took {fields['enddoc-ms']} ms")
         pdf = os.path.join(self.out, PROPOSED + ".pdf")
         log = os.path.join(self.folder, "orvpdf.log")
-        self.assertTrue(wait_for(lambda: os.path.exists(log), 120), "no job was logged")
-        with open(log, "rb") as f:
-            self.assertIn(windows_path(pdf) + "\tok", f.read().decode("latin-1"))
+        self.assertIn(windows_path(pdf) + "\tok", text_when_complete(log, 120, "latin-1"),
+                      "the job's line in the log")
         # The spooler is never held by the application: EndDoc had returned
         # before the conversion wrote the PDF.
         self.assertLess(filetime_unix_seconds(fields["enddoc-returned"]), os.path.getmtime(pdf),
@@ -79,9 +78,8 @@ class PrinterTest(AppTestCase, PrintingChecks):
         pdf = os.path.join(self.out, document + ".pdf")
         self.assertTrue(wait_for(lambda: os.path.exists(pdf), 120), os.listdir(self.out))
         log = os.path.join(self.folder, "orvpdf.log")
-        self.assertTrue(wait_for(lambda: os.path.exists(log), 60), "no job was logged")
-        with open(log, "rb") as f:
-            self.assertIn(windows_path(pdf) + "\tok", f.read().decode("utf-8"))
+        self.assertIn(windows_path(pdf) + "\tok", text_when_complete(log, 60),
+                      "the job's line in the log")
         info = subprocess.run(["pdfinfo", "-enc", "UTF-8", pdf], capture_output=True, check=True)
         self.assertIn("Title:           " + document, info.stdout.decode("utf-8"))
 

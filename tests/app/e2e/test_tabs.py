@@ -188,7 +188,7 @@ class TabStripEndToEndTest(AppTestCase):
                 xdotool("mousemove", x, y, "click", 1)
             return act
 
-        steps = ["wait:security", f"click:2:{USER_PASSWORD}", "type:u", "wait:away", "boxes",
+        steps = ["wait:security", f"click:2:{USER_PASSWORD}", "type:u", "wait:away", "boxes:1",
                  "shown", "focus", "capture", "wait:next", "shown", "capture", "wait:end"]
         actions = {"security": click_tab(2), "away": click_tab(0), "next": click_tab(1),
                    "end": lambda *_: None}
