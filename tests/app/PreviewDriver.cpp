@@ -22,10 +22,14 @@ HWND FindMessageBox(const StepContext& context) {
 }
 
 // Waits for a shown image window whose picture differs from `previous` and
-// has stopped changing, or for a message box.
+// has stopped changing (the same over half a second: the engine may pause
+// for a moment within a page, say while it loads a font), or for a message
+// box.
 HWND WaitForNewPage(const StepContext& context, std::uint32_t previous, std::uint32_t& checksum,
                     HWND& box) {
+    constexpr int kSameReadings = 3;
     std::uint32_t last = 0;
+    int same = 0;
     for (DWORD waited = 0; waited < kWaitMs; waited += 250) {
         box = FindMessageBox(context);
         if (box) return nullptr;
@@ -33,7 +37,8 @@ HWND WaitForNewPage(const StepContext& context, std::uint32_t previous, std::uin
         if (window && !::IsIconic(window)) {
             const std::uint32_t now =
                 screen_capture::ScreenRectChecksum(screen_capture::ClientRectOnScreen(window));
-            if (now == last && now != previous) {
+            same = now == last ? same + 1 : 1;
+            if (same >= kSameReadings && now != previous) {
                 checksum = now;
                 return window;
             }

@@ -64,13 +64,17 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
-// Counts the engine's polls and asks it to stop after a while.
+// Counts the engine's polls and asks it to stop after a while, and not
+// before it has polled more often than the test asks of a whole run, which
+// on a slow machine can take longer than the while.
 class StopAfter : public EnginePollHandler {
 public:
+    static constexpr unsigned long kPollsBeforeStop = 2000;
+
     explicit StopAfter(DWORD delayMs) : m_start(::GetTickCount()), m_delayMs(delayMs) {}
     bool OnEnginePoll() noexcept override {
         ++m_polls;
-        if (::GetTickCount() - m_start < m_delayMs) return false;
+        if (::GetTickCount() - m_start < m_delayMs || m_polls <= kPollsBeforeStop) return false;
         if (m_stopAsked == 0) m_stopAsked = ::GetTickCount();
         return true;
     }

@@ -210,7 +210,7 @@ TEST(TabControl, DraggingMovesATabToWhereItIsDropped) {
     EXPECT_EQ(host.TakeSequence(), (Sequence{{NM_CLICK, 0}, {TabSelChanged, 0}}));
 
     host.Press(host.TabCentre(0));
-    Pump(400);  // the drag starts after 300 ms
+    Pump(1000);  // the drag starts after 300 ms; the rest is room for a busy machine
     const POINT delta = host.TabCentre(3);
     for (int i = 0; i < 4; ++i) {
         host.Move(delta, MK_LBUTTON);
@@ -226,7 +226,7 @@ TEST(TabControl, DraggingMovesATabToWhereItIsDropped) {
     {
         KeyHeld ctrl(VK_CONTROL);
         host.Press(host.TabCentre(0), MK_CONTROL);
-        Pump(400);
+        Pump(1000);
         const POINT gamma = host.TabCentre(1);
         for (int i = 0; i < 3; ++i) {
             host.Move(POINT{gamma.x + 40, gamma.y}, MK_LBUTTON | MK_CONTROL);

@@ -64,12 +64,14 @@ class InstallerTest(AppTestCase, PrintingChecks):
 
         status, _, err = run_windows(os.path.join(folder, "Uninstall.exe"), "/S")
         self.assertEqual(0, status, err)
-        # The uninstaller runs from a copy of itself and returns at once.
+        # The uninstaller runs from a copy of itself and returns at once; it
+        # removes the Start Menu entries after the folder.
+        start_menu = prefix_path("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                                 "ORV PDF Creator")
         self.assertTrue(wait_for(lambda: not os.path.exists(folder), 120),
                         "left behind: " + ", ".join(os.listdir(folder) if os.path.exists(folder) else []))
+        self.assertTrue(wait_for(lambda: not os.path.exists(start_menu), 60), "Start Menu entries")
         self.assertIsNone(wine_reg_value(UNINSTALL_KEY, "DisplayName"))
         self.assertIsNone(wine_reg_value(PRINTER_KEY, "Port"))
         self.assertIsNone(wine_reg_value(MONITOR_KEY, "Driver"))
         self.assertFalse(os.path.exists(prefix_path("windows", "system32", "orvmon.dll")))
-        self.assertFalse(os.path.exists(prefix_path("ProgramData", "Microsoft", "Windows", "Start Menu",
-                                                    "Programs", "ORV PDF Creator")))
