@@ -399,8 +399,9 @@ void CWexDlg::EndSession() {
     // Whether an engine runs or the dialog waits for the user, the process
     // ends here rather than being ended by the system, so that nothing of
     // ours stays behind. A running engine keeps our files open through the
-    // runtime it shares with us; closed under it, they can be deleted. The earlier PDF was never
-    // touched: only a finished run gives the engine's file its name.
+    // runtime it shares with us; closed under it, they can be deleted. The
+    // earlier PDF was never touched: only a finished run gives the engine's
+    // file its name.
     const std::string workPath = m_activeTarget ? m_activeTarget->WorkPath() : std::string();
     const std::vector<std::string> ours = {workPath, GetCommandLineBuilder().GetTempFilePath(),
                                            GetJobSpool().Path()};

@@ -2,6 +2,7 @@
 
 #include "framework/Handles.h"
 #include "framework/Text.h"
+#include "job/MapiWide.h"
 #include "res/resource.h"
 
 #include <mapi.h>
@@ -19,38 +20,6 @@ ShellExecuteFunction g_shellExecute = &::ShellExecuteW;
 // the terminator.
 constexpr std::size_t kMailTextSize = 264;
 
-// The wide Simple MAPI structures as the system declares them; MinGW's
-// mapi.h has only the ANSI ones. The layout is the ANSI one with wide texts.
-struct MapiFileDescWide {
-    ULONG ulReserved;
-    ULONG flFlags;
-    ULONG nPosition;
-    PWSTR lpszPathName;
-    PWSTR lpszFileName;
-    PVOID lpFileType;
-};
-struct MapiRecipDescWide {
-    ULONG ulReserved;
-    ULONG ulRecipClass;
-    PWSTR lpszName;
-    PWSTR lpszAddress;
-    ULONG ulEIDSize;
-    PVOID lpEntryID;
-};
-struct MapiMessageWide {
-    ULONG ulReserved;
-    PWSTR lpszSubject;
-    PWSTR lpszNoteText;
-    PWSTR lpszMessageType;
-    PWSTR lpszDateReceived;
-    PWSTR lpszConversationID;
-    FLAGS flFlags;
-    MapiRecipDescWide* lpOriginator;
-    ULONG nRecipCount;
-    MapiRecipDescWide* lpRecips;
-    ULONG nFileCount;
-    MapiFileDescWide* lpFiles;
-};
 using SendMailWide = ULONG(WINAPI*)(LHANDLE, ULONG_PTR, MapiMessageWide*, FLAGS, ULONG);
 
 bool Accepted(ULONG result) {

@@ -8,6 +8,8 @@
 
 #include <mapi.h>
 
+#include "job/MapiWide.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -23,7 +25,8 @@ std::string Text(const char* text) {
     return text ? "\"" + std::string(text) + "\"" : std::string("null");
 }
 
-std::string Text(const wchar_t* text) {
+// Only the wide variant (FAKE_MAPI_WIDE) has texts of this kind.
+[[maybe_unused]] std::string Text(const wchar_t* text) {
     if (!text) return "null";
     char utf8[4096] = {};  // a longer text is recorded as empty
     ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
@@ -42,31 +45,6 @@ void Line(std::string& record, const char* name, const std::string& value) {
 void Line(std::string& record, const char* name, unsigned long long value) {
     Line(record, name, std::to_string(value));
 }
-
-// The wide structures as the system declares them (MinGW's mapi.h has only
-// the ANSI ones).
-struct MapiFileDescW {
-    ULONG ulReserved;
-    ULONG flFlags;
-    ULONG nPosition;
-    PWSTR lpszPathName;
-    PWSTR lpszFileName;
-    PVOID lpFileType;
-};
-struct MapiMessageW {
-    ULONG ulReserved;
-    PWSTR lpszSubject;
-    PWSTR lpszNoteText;
-    PWSTR lpszMessageType;
-    PWSTR lpszDateReceived;
-    PWSTR lpszConversationID;
-    FLAGS flFlags;
-    void* lpOriginator;
-    ULONG nRecipCount;
-    void* lpRecips;
-    ULONG nFileCount;
-    MapiFileDescW* lpFiles;
-};
 
 template <class Message>
 std::string Describe(LHANDLE session, ULONG_PTR uiParam, const Message* message, FLAGS flags,
@@ -125,7 +103,7 @@ extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMail(LHANDLE session, ULON
 
 #ifdef FAKE_MAPI_WIDE
 extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMailW(LHANDLE session, ULONG_PTR uiParam,
-                                                            MapiMessageW* message, FLAGS flags,
+                                                            MapiMessageWide* message, FLAGS flags,
                                                             ULONG reserved) {
     return Record("wide=1\n" + Describe(session, uiParam, message, flags, reserved));
 }
