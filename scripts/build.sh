@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# Builds the application (32-bit, as shipped) and, for the tests, the tree of
-# the architecture this machine can run (see test-arch.sh). Prints that tree.
+# Builds both trees on every machine, build/i686 (the 32-bit build, for
+# 32-bit Windows) and build/x86_64 (the build that 64-bit Windows runs),
+# whichever of them this machine can run. Prints the tree that runs here as
+# the application (test-arch.sh: i686 where the kernel runs 32-bit code).
 #   build.sh [--no-tests]
 # Every tree is configured the same way whatever the option, so that run.sh
 # and test.sh share one build and neither rebuilds what the other built;
-# --no-tests only leaves the test programs unbuilt. Where the tests run the
-# x86_64 build, the i686 tree also gets what the 32-bit smoke run needs
-# (smoke-i686.sh), not the whole test suite. With the tests, each built tree
-# also gets its installer (CPack's NSIS package, build/<arch>/orvpdf-4.0-
-# win32.exe or -win64.exe), which the installer's end-to-end test runs.
+# --no-tests only leaves the test programs unbuilt. With the tests, the one
+# installer for both kinds of Windows is made from the two trees as well
+# (package.sh: build/orvpdf-4.0-setup.exe), which the installer's
+# end-to-end test runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 with_tests=1
 [ "${1:-}" = "--no-tests" ] && with_tests=0
-arch=$("$root/scripts/test-arch.sh")
 app_targets=(orvpdf orv_engine_dll orvmon orvsetup)
-smoke_targets=(app_driver engine_probe fake_engine_good)
 
 configure() {
   local triple_arch=$1
@@ -38,26 +37,15 @@ build_tree() {
   fi
 }
 
-# package_tree ARCH: cpack alone, which installs what the tree already
-# built (the package target would first build the whole tree).
-package_tree() {
-  local dir="$root/build/$1"
-  (cd "$dir" && cpack -G NSIS >"$root/build/package-$1.log" 2>&1) ||
-    { cat "$root/build/package-$1.log" >&2; exit 1; }
-}
-
 mkdir -p "$root/build"
-if [ "$with_tests" = 0 ]; then
-  build_tree i686 "${app_targets[@]}"
-  [ "$arch" = i686 ] || build_tree "$arch" "${app_targets[@]}"
-elif [ "$arch" = i686 ]; then
-  build_tree i686
-else
-  build_tree i686 "${app_targets[@]}" "${smoke_targets[@]}"
-  build_tree "$arch"
-fi
+for arch in i686 x86_64; do
+  if [ "$with_tests" = 1 ]; then
+    build_tree "$arch"
+  else
+    build_tree "$arch" "${app_targets[@]}"
+  fi
+done
 if [ "$with_tests" = 1 ]; then
-  package_tree i686
-  [ "$arch" = i686 ] || package_tree "$arch"
+  "$root/scripts/package.sh" >/dev/null
 fi
-echo "$root/build/$arch"
+echo "$root/build/$("$root/scripts/test-arch.sh")"

@@ -3,7 +3,11 @@
 # 32-bit Wine: the dialog shown with its pages and closed, the sample job
 # and a binary job converted in silent mode and checked from this machine,
 # and one engine run that overflows the stack (tests/app/e2e/smoke_i686.py).
-# Prints how long it took.
+# Emulated, it then runs the one installer (32-bit code on every Windows,
+# build/orvpdf-4.0-setup.exe) in the same 64-bit prefix: installed, printed
+# to with the x86_64 tree's printing program, uninstalled
+# (tests/app/e2e/test_installer.py, which the suites run where the kernel
+# runs 32-bit code). Prints how long it took.
 #   smoke-i686.sh [--emulate]
 # Where the kernel cannot run 32-bit code (kernel-runs-i686.sh), every 32-bit
 # process runs under Debian's qemu user-mode emulation, registered with the
@@ -31,7 +35,7 @@
 # 11"): emulated, that case is reported as not run, with qemu's message,
 # never as passed.
 #
-# The whole run has one budget (ORV_SMOKE_BUDGET seconds; 1500 emulated, 600
+# The whole run has one budget (ORV_SMOKE_BUDGET seconds; 2400 emulated, 600
 # native): a stage that runs out of it ends the run with a message naming
 # that stage, never a hang.
 set -euo pipefail
@@ -41,7 +45,7 @@ emulate=0
 "$root/scripts/kernel-runs-i686.sh" || emulate=1
 
 start=$(date +%s)
-if [ "$emulate" = 1 ]; then budget=${ORV_SMOKE_BUDGET:-1500}; else budget=${ORV_SMOKE_BUDGET:-600}; fi
+if [ "$emulate" = 1 ]; then budget=${ORV_SMOKE_BUDGET:-2400}; else budget=${ORV_SMOKE_BUDGET:-600}; fi
 deadline=$(( start + budget ))
 # Each case at most this long, so that one stuck case leaves time for the
 # others (emulated, a case takes about 90 s: a minute and more of that is
@@ -78,7 +82,9 @@ if [ "$emulate" = 1 ]; then
       -DORV_BUILD_TESTS=ON >"$root/build/configure-x86_64.log" 2>&1 ||
       { cat "$root/build/configure-x86_64.log" >&2; exit 1; }
   fi
-  cmake --build "$driver_tree" --target app_driver >&2
+  # The installer's case runs that tree's printing program and probe.
+  cmake --build "$driver_tree" --target app_driver print_job printed_dialog_probe >&2
+  [ -f "$root/build/orvpdf-4.0-setup.exe" ] || "$root/scripts/package.sh" >/dev/null
   export ORV_DRIVER="$driver_tree/tests/app/app_driver.exe" ORV_DRIVER_TRIPLE=x86_64-w64-mingw32
   prefix_triple=x86_64-w64-mingw32
   export ORV_SMOKE_EMULATED=1
@@ -98,7 +104,16 @@ smoke() {
   "$root/scripts/wine-prefix.sh" "$WINEPREFIX" "$ORV_SMOKE_PREFIX_TRIPLE" >/dev/null
   stage "running the cases"
   cd "$root/tests/app/e2e"
-  xvfb-run -a -s "-screen 0 1280x1024x24" python3 -m unittest -v smoke_i686
+  local result=0
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 -m unittest -v smoke_i686 || result=$?
+  if [ -n "${ORV_SMOKE_EMULATED:-}" ]; then
+    stage "the installer in the 64-bit prefix (the installer emulated)"
+    ORV_BUILD_DIR="$root/build/x86_64" ORV_TRIPLE=x86_64-w64-mingw32 ORV_DRIVER= ORV_DRIVER_TRIPLE= \
+      ORV_TEST_DIR_UNIX="$ORV_TEST_DIR_UNIX/installer" \
+      ORV_INSTALLER="$root/build/orvpdf-4.0-setup.exe" \
+      xvfb-run -a -s "-screen 0 1280x1024x24" python3 -m unittest -v test_installer || result=$?
+  fi
+  return "$result"
 }
 
 # bounded COMMAND...: the command within what is left of the budget. timeout

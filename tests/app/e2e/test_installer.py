@@ -1,42 +1,68 @@
-"""The installer as a user runs it: silently into a folder with a space, a
-program prints to the printer it set up, our dialog opens with the job and
-writes the PDF; installing over it works; the uninstaller leaves nothing.
+"""The one installer as a user runs it, in the Windows of the test prefix:
+silently into its default folder, which must be the Program Files of that
+Windows, with the build that matches it (the 64-bit application, engine and
+monitor in a 64-bit prefix, the 32-bit ones in a 32-bit prefix); again over
+it with /D= naming the same folder; a program prints to the printer it set
+up, our dialog opens with the job and writes the PDF; the uninstaller
+leaves nothing.
 
-The installer is the one of this build tree (CPack's package, made by
-scripts/build.sh): the x86_64 tree's installs the 64-bit application and
-monitor, which is what a 64-bit spooler (and Wine's 64-bit prefix) loads.
+The installer is build/orvpdf-4.0-setup.exe (scripts/package.sh, made from
+both build trees by scripts/build.sh), 32-bit code on every Windows. Where
+the kernel cannot run 32-bit code it runs through qemu in the emulated
+32-bit stage (scripts/smoke-i686.sh), with this tree's 64-bit printing
+program and probe; waits are longer there (ORV_SMOKE_EMULATED).
 Wine quotes an argument that holds a blank, and NSIS takes /D= only
 unquoted and last, so the installer is started through cmd /c, which
 passes its line as it stands."""
 import os
+import struct
 import subprocess
 import tempfile
 
-from harness import (AppTestCase, BUILD_DIR, TEST_DIR, TRIPLE, WINE64, windows_path, wine_reg,
-                     wine_reg_value)
+from harness import AppTestCase, BUILD_DIR, TEST_DIR, WINE64, windows_path, wine_reg, wine_reg_value
 from printing import (DEFAULT_DIR_KEY, MONITOR_KEY, PRINTER_KEY, PROPOSED, PrintingChecks,
                       prefix_path, run_windows, wait_for)
 
-INSTALLER = os.path.join(BUILD_DIR, "orvpdf-4.0-win64.exe" if TRIPLE.startswith("x86_64")
-                         else "orvpdf-4.0-win32.exe")
-INSTALL_DIR = r"C:\Program Files\ORV PDF e2e"
+INSTALLER = os.environ.get("ORV_INSTALLER") or os.path.join(
+    os.path.dirname(os.path.abspath(BUILD_DIR)), "orvpdf-4.0-setup.exe")
+INSTALL_DIR = r"C:\Program Files\ORV PDF"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORV PDF Creator"
+INSTALL_KEY = r"HKLM\Software\ORV\ORV PDF Creator"
 INSTALLED = ["ENGINE-SOURCE.txt", "LICENSE.txt", "Uninstall.exe", "orvmon.dll", "orvpdf-help.html",
              "orvpdf.dll", "orvpdf.exe", "orvpdf.ppd", "orvsetup.exe"]
+OUR_BINARIES = ["orvmon.dll", "orvpdf.dll", "orvpdf.exe", "orvsetup.exe"]
+MACHINE_I386, MACHINE_AMD64 = 0x14C, 0x8664
+# Every 32-bit process start costs a minute and more under qemu.
+SLOW = 4 if os.environ.get("ORV_SMOKE_EMULATED") else 1
+
+
+def pe_machine(path):
+    """The machine field of a Windows executable's PE header."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    offset = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[offset:offset + 4] == b"PE\0\0", path + " is no PE file"
+    return struct.unpack_from("<H", data, offset + 4)[0]
+
+
+def prefix_is_64_bit():
+    """A 64-bit prefix has the 32-bit programs' system folder beside its own."""
+    return os.path.isdir(prefix_path("windows", "syswow64"))
 
 
 def cmd(line):
     """Runs a command line through Wine's cmd /c; its exit status."""
     with tempfile.TemporaryFile() as out:
         return subprocess.run([WINE64, "cmd", "/c", line], stdin=subprocess.DEVNULL, stdout=out,
-                              stderr=subprocess.STDOUT, timeout=300,
+                              stderr=subprocess.STDOUT, timeout=300 * SLOW,
                               env=dict(os.environ, WINEDEBUG="-all")).returncode
 
 
 class InstallerTest(AppTestCase, PrintingChecks):
     def test_silent_install_print_install_again_and_uninstall(self):
         self.assertTrue(os.path.exists(INSTALLER), "build the installer first: " + INSTALLER)
-        folder = prefix_path("Program Files", "ORV PDF e2e")
+        native = MACHINE_AMD64 if prefix_is_64_bit() else MACHINE_I386
+        folder = prefix_path("Program Files", "ORV PDF")
         out = os.path.join(TEST_DIR, "out")
         os.makedirs(out, exist_ok=True)
         for name in os.listdir(out):
@@ -44,13 +70,23 @@ class InstallerTest(AppTestCase, PrintingChecks):
         wine_reg("add", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/d", windows_path(out), "/f")
         self.addCleanup(wine_reg, "delete", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f")
 
-        for attempt in ("first", "over the first"):
+        # First into the default folder, then over it with the folder named.
+        for attempt, line in (("default folder", windows_path(INSTALLER) + " /S"),
+                              ("over the first, /D=", f"{windows_path(INSTALLER)} /S /D={INSTALL_DIR}")):
             with self.subTest(install=attempt):
-                self.assertEqual(0, cmd(f"{windows_path(INSTALLER)} /S /D={INSTALL_DIR}"))
+                self.assertEqual(0, cmd(line))
                 self.assertTrue(wait_for(lambda: wine_reg_value(UNINSTALL_KEY, "DisplayName") is not None,
-                                         120), "no uninstall entry")
+                                         120 * SLOW), "no uninstall entry in the native view")
                 self.assertEqual(INSTALLED, sorted(os.listdir(folder)))
+                self.assertFalse(os.path.exists(prefix_path("Program Files (x86)", "ORV PDF")))
+                # The build of this Windows, and its monitor in its own
+                # system folder (the 64-bit spooler loads no 32-bit one).
+                self.assertEqual({name: native for name in OUR_BINARIES},
+                                 {name: pe_machine(os.path.join(folder, name)) for name in OUR_BINARIES})
+                self.assertEqual(native, pe_machine(prefix_path("windows", "system32", "orvmon.dll")))
+                self.assertFalse(os.path.exists(prefix_path("windows", "syswow64", "orvmon.dll")))
                 self.assertEqual(f'"{INSTALL_DIR}\\Uninstall.exe"', wine_reg_value(UNINSTALL_KEY, "UninstallString"))
+                self.assertEqual(INSTALL_DIR, wine_reg_value(INSTALL_KEY))
                 self.assertEqual("ORVPDF:", wine_reg_value(PRINTER_KEY, "Port"))
                 self.assertEqual(INSTALL_DIR + r"\orvpdf.exe", wine_reg_value(MONITOR_KEY, "Application"))
 
@@ -62,16 +98,18 @@ class InstallerTest(AppTestCase, PrintingChecks):
         self.assertEqual(windows_path(pdf), seen.get("save_as"))
         self.assert_printed_pdf(pdf)
 
-        status, _, err = run_windows(os.path.join(folder, "Uninstall.exe"), "/S")
+        status, _, err = run_windows(os.path.join(folder, "Uninstall.exe"), "/S", timeout=300 * SLOW)
         self.assertEqual(0, status, err)
         # The uninstaller runs from a copy of itself and returns at once; it
         # removes the Start Menu entries after the folder.
         start_menu = prefix_path("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
                                  "ORV PDF Creator")
-        self.assertTrue(wait_for(lambda: not os.path.exists(folder), 120),
+        self.assertTrue(wait_for(lambda: not os.path.exists(folder), 120 * SLOW),
                         "left behind: " + ", ".join(os.listdir(folder) if os.path.exists(folder) else []))
-        self.assertTrue(wait_for(lambda: not os.path.exists(start_menu), 60), "Start Menu entries")
-        self.assertIsNone(wine_reg_value(UNINSTALL_KEY, "DisplayName"))
+        self.assertTrue(wait_for(lambda: not os.path.exists(start_menu), 60 * SLOW), "Start Menu entries")
+        self.assertTrue(wait_for(lambda: wine_reg_value(UNINSTALL_KEY, "DisplayName") is None, 60 * SLOW),
+                        "the uninstall entry")
+        self.assertIsNone(wine_reg_value(INSTALL_KEY))
         self.assertIsNone(wine_reg_value(PRINTER_KEY, "Port"))
         self.assertIsNone(wine_reg_value(MONITOR_KEY, "Driver"))
         self.assertFalse(os.path.exists(prefix_path("windows", "system32", "orvmon.dll")))
