@@ -12,6 +12,7 @@
 #include "job/UnsavedPdf.h"
 #include "engine/RuntimeDescriptors.h"
 #include "job/JobInput.h"
+#include "job/SilentRun.h"
 #include "job/JobPreview.h"
 #include "job/OutputPath.h"
 #include "job/PostActionRunner.h"
@@ -237,7 +238,10 @@ void CWexDlg::OnStartCreatePdf() {
         MessageBox(DescribeConformanceReport(savedPath, outcome.conformanceReport),
                    "ORV PDF Creator", MB_OK | MB_ICONWARNING);
     }
-    RunPostAction(GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO), m_hWnd, savedPath);
+    // The caller who asked for no action (the port monitor) is obeyed here too.
+    if (!HasNoActionSwitch(fw::ProgramArguments())) {
+        RunPostAction(GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO), m_hWnd, savedPath);
+    }
     OnOK();
 }
 

@@ -128,5 +128,7 @@ Section "Uninstall"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "${INSTALL_KEY}"
+  ; The application's machine-wide settings (the remembered folder).
+  DeleteRegKey HKLM "Software\${FOLDER_NAME}"
   DeleteRegKey /ifempty HKLM "Software\${PUBLISHER}"
 SectionEnd

@@ -37,6 +37,14 @@ std::string OutputFileArgument(const std::vector<std::string>& arguments) {
     return ArgumentAfter(arguments, "-sOutputFile=", MAX_PATH);
 }
 
+bool OutputFileGiven(const std::vector<std::string>& arguments) {
+    static const char kPrefix[] = "-sOutputFile=";
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].compare(0, sizeof kPrefix - 1, kPrefix) == 0) return true;
+    }
+    return false;
+}
+
 std::string DocumentNameArgument(const std::vector<std::string>& arguments) {
     return ArgumentAfter(arguments, "-sDocumentName=", static_cast<size_t>(-1));
 }

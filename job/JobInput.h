@@ -30,6 +30,10 @@ std::string OutputNameFromArguments(const std::vector<std::string>& arguments);
 // that long.
 std::string OutputFileArgument(const std::vector<std::string>& arguments);
 
+// True when an argument after the program's path begins with
+// "-sOutputFile=", whether or not its value can be used.
+bool OutputFileGiven(const std::vector<std::string>& arguments);
+
 // The document's name as the spooler knows it, in UTF-8: the text after
 // the first argument that begins with "-sDocumentName=" (the printer's
 // hand-over adds it); empty when there is none. The process's own command

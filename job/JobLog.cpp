@@ -25,16 +25,17 @@ std::string FormatJobLogLine(const LogTime& time, const std::string& target,
 }
 
 bool AppendJobLog(const std::string& folder, const std::string& target, const std::string& result) {
+    return AppendLogLine(fw::Widen(LogFolderFor(folder) + "\\orvpdf.log"), target, result);
+}
+
+bool AppendLogLine(const std::wstring& path, const std::string& target, const std::string& result) {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     const LogTime time = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
     const std::string line = FormatJobLogLine(time, target, result);
-
-    const std::string path = LogFolderFor(folder) + "\\orvpdf.log";
     // Append-only access: every write lands at the current end of the file.
-    fw::FileHandle log(::CreateFileW(fw::Widen(path).c_str(), FILE_APPEND_DATA,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::FileHandle log(::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) return false;
     DWORD written = 0;
     return ::WriteFile(log.Get(), line.data(), static_cast<DWORD>(line.size()), &written,

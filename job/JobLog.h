@@ -23,3 +23,7 @@ std::string FormatJobLogLine(const LogTime& time, const std::string& target,
 // to the end of the file in one call, so jobs running side by side do not
 // mix their lines. False when the file cannot be opened or written.
 bool AppendJobLog(const std::string& folder, const std::string& target, const std::string& result);
+
+// The same line appended to the log file `path` itself (the port monitor's
+// own log).
+bool AppendLogLine(const std::wstring& path, const std::string& target, const std::string& result);

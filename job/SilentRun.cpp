@@ -55,7 +55,22 @@ std::string ProposeName(const std::string& folder, const std::string& jobPath) {
     return name.empty() ? "out.pdf" : name + ".pdf";
 }
 
+// The process's window station is one a user sees (WinSta0 of a session).
+bool OnVisibleWindowStation() {
+    USEROBJECTFLAGS flags = {};
+    DWORD needed = 0;
+    const HWINSTA station = ::GetProcessWindowStation();
+    return station && ::GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof(flags), &needed) &&
+           (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
 void RunStoredPostAction(const std::string& exeFolder, const std::string& pdfPath) {
+    const std::string skipped =
+        PostActionSkipReason(HasNoActionSwitch(fw::ProgramArguments()), OnVisibleWindowStation());
+    if (!skipped.empty()) {
+        AppendJobLog(exeFolder, pdfPath, "After creating: skipped (" + skipped + ")");
+        return;
+    }
     const int action = FindChoiceId(CSingleton::GetInstance().Ini().GetString("option", "post action"),
                                     PostActions, PostActionCount, IDC_OPEN);
     // The mail client's window would wait for a user an unattended run does
@@ -95,6 +110,13 @@ int SilentJob::Steps() {
     CRegStore store;
     const std::string folder = ReadDefaultDir(store, m_exeFolder);
     m_target = ProposeSaveAsPath(folder, GetOutputNameFromCommandLine());
+    // A name that was given is the caller's decision: one that cannot be
+    // used ends the run, never a PDF under another name somewhere else.
+    if (OutputFileGiven(fw::ProgramArguments()) && OutputFileArgument(fw::ProgramArguments()).empty()) {
+        m_target = "-sOutputFile=";
+        return Fail(kSilentCannotWrite, "the name given with -sOutputFile= cannot be used (empty, or "
+                                        "longer than a path may be)");
+    }
 
     CJobSpool& spool = GetJobSpool();
     try {
@@ -149,11 +171,27 @@ int SilentJob::Convert() {
 
 }  // namespace
 
-bool HasSilentSwitch(const std::vector<std::string>& arguments) {
+namespace {
+
+bool HasSwitch(const std::vector<std::string>& arguments, const char* name) {
     for (size_t i = 1; i < arguments.size(); ++i) {
-        if (fw::EqualsIgnoringAsciiCase(arguments[i], "/silent")) return true;
+        if (fw::EqualsIgnoringAsciiCase(arguments[i], name)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool HasSilentSwitch(const std::vector<std::string>& arguments) { return HasSwitch(arguments, "/silent"); }
+
+bool HasNoActionSwitch(const std::vector<std::string>& arguments) {
+    return HasSwitch(arguments, "/no-action");
+}
+
+std::string PostActionSkipReason(bool noActionSwitch, bool visibleWindowStation) {
+    if (noActionSwitch) return "/no-action";
+    if (!visibleWindowStation) return "no desktop a user sees";
+    return std::string();
 }
 
 std::string EngineFailureLine(const std::string& errorText) {

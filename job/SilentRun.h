@@ -25,6 +25,18 @@ inline constexpr char kSilentTerminateLine[] = "orvpdf: the run stopped on an in
 // letter case).
 bool HasSilentSwitch(const std::vector<std::string>& arguments);
 
+// True when an argument after the program's path is "/no-action" (in any
+// letter case): the caller (the port monitor, for a job nobody watches)
+// wants no action after creating, whatever the settings say.
+bool HasNoActionSwitch(const std::vector<std::string>& arguments);
+
+// Why a silent run skips the stored "After creating:" action, for its log
+// line; empty when it runs it. Skipped for "/no-action" and on a window
+// station no user sees (a service's, or the one of a job converted for a
+// user who printed from another machine): a viewer started there would
+// parse the PDF where nobody can close it.
+std::string PostActionSkipReason(bool noActionSwitch, bool visibleWindowStation);
+
 // The one line that tells why the engine failed: its first "Error:" line,
 // else its last line with text; empty when it said nothing.
 std::string EngineFailureLine(const std::string& errorText);

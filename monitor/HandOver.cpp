@@ -40,6 +40,10 @@ std::wstring AppCommandLine(const std::wstring& application, const std::wstring&
 
 namespace {
 
+void DropTrailingDotsAndBlanks(std::wstring& name) {
+    while (!name.empty() && (name.back() == L' ' || name.back() == L'.')) name.pop_back();
+}
+
 // Characters a folder name cannot hold become '_', as FileNameFromTitle does
 // for titles; wide here, since user names need no code page.
 std::wstring CleanFolderName(const std::wstring& text) {
@@ -49,19 +53,45 @@ std::wstring CleanFolderName(const std::wstring& text) {
                              c == L'?' || c == L'"' || c == L'<' || c == L'>' || c == L'|';
         out += refused ? L'_' : c;
     }
-    while (!out.empty() && (out.back() == L' ' || out.back() == L'.')) out.pop_back();
+    DropTrailingDotsAndBlanks(out);
     return out;
+}
+
+// At most `units` UTF-16 units of a name, never half of a surrogate pair,
+// without the dots and blanks a file name cannot end with; `fallback` where
+// nothing is left.
+std::wstring CutName(std::wstring name, size_t units, const wchar_t* fallback) {
+    if (name.size() > units) {
+        size_t length = units;
+        if (length > 0 && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+        name.resize(length);
+        DropTrailingDotsAndBlanks(name);
+    }
+    return name.empty() ? std::wstring(fallback) : name;
 }
 
 }  // namespace
 
-std::wstring UnattendedTarget(const std::wstring& folder, const std::wstring& user,
+std::wstring UserFolderName(const std::wstring& user, const std::wstring& sid) {
+    return CutName(CleanFolderName(user), kMaxUserNameUnits, L"unknown") + L" (" + CleanFolderName(sid) + L")";
+}
+
+std::wstring UnattendedTarget(const std::wstring& root, const std::wstring& userFolder,
                               const std::wstring& name) {
-    std::wstring base = folder;
+    std::wstring base = root;
     if (!base.empty() && base.back() != L'\\') base += L'\\';
-    std::wstring who = CleanFolderName(user);
-    if (who.empty()) who = L"unknown";
-    return base + who + L"\\" + (name.empty() ? std::wstring(L"job") : name);
+    base += userFolder + L"\\";
+    // The application appends ".pdf" and, where the name is taken, " (N)"
+    // up to " (9999)": the longest path it may make stays below MAX_PATH.
+    constexpr size_t kAppended = 11;
+    constexpr size_t kMaxPath = 260;
+    if (base.size() + kAppended + 1 >= kMaxPath) return {};
+    return base + CutName(name, kMaxPath - 1 - kAppended - base.size(), L"job");
+}
+
+std::wstring UnattendedCommandLine(const std::wstring& application, const std::wstring& target,
+                                   const std::wstring& document) {
+    return AppCommandLine(application, L"/silent /no-action", target, document);
 }
 
 }  // namespace orvmon

@@ -4,6 +4,7 @@
 
 #include "job/TargetName.h"
 
+#include <cstddef>
 #include <string>
 
 namespace orvmon {
@@ -29,10 +30,26 @@ std::wstring QuotedArgument(const std::wstring& argument);
 std::wstring AppCommandLine(const std::wstring& application, const std::wstring& extraArguments,
                             const std::wstring& name, const std::wstring& document = {});
 
-// The target of a job converted without a session: <folder>\<user>\<name>.
-// `user` is cleaned like a document name (a domain's "\" becomes "_");
-// "unknown" stands for a user who cannot be named; "job" for an empty name.
-std::wstring UnattendedTarget(const std::wstring& folder, const std::wstring& user,
+// The folder of one user's jobs converted without a session, below the
+// unattended root: "<user> (<SID>)". The SID makes it one user's alone
+// ("A_B\c" and "A\B_c" clean to the same name); the name part is for the
+// administrator's eyes: cleaned like a document name (a domain's "\"
+// becomes "_"), at most kMaxUserNameUnits UTF-16 units (never half a
+// character), "unknown" where nothing is left.
+inline constexpr size_t kMaxUserNameUnits = 64;
+std::wstring UserFolderName(const std::wstring& user, const std::wstring& sid);
+
+// The target of a job converted without a session: <root>\<user
+// folder>\<name>, "job" for an empty name. The name is shortened (never
+// half a character) so that the longest path the application may make of
+// it, with ".pdf" and a " (9999)", stays below MAX_PATH; empty when the
+// folder alone leaves no room.
+std::wstring UnattendedTarget(const std::wstring& root, const std::wstring& userFolder,
                               const std::wstring& name);
+
+// The application's command line for such a job: silent, no action after
+// creating (nobody is there to close a viewer), into `target`.
+std::wstring UnattendedCommandLine(const std::wstring& application, const std::wstring& target,
+                                   const std::wstring& document);
 
 }  // namespace orvmon

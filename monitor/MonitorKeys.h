@@ -21,5 +21,17 @@ inline constexpr wchar_t kArgumentsValue[] = L"Arguments";
 // Where jobs of users without a session on this machine are converted, one
 // subfolder per user.
 inline constexpr wchar_t kUnattendedFolderValue[] = L"Unattended folder";
+// The monitor's own files: its copies of the jobs while they print, and its
+// log (orvmon.log). Both written as the spooler, never as the printing user.
+inline constexpr wchar_t kSpoolFolderValue[] = L"Spool folder";
+inline constexpr wchar_t kLogFolderValue[] = L"Log folder";
+
+// Below %ProgramData%, where set-up makes them with a protected access list
+// (and the monitor, should they be missing): the data folder and, in it,
+// the three above by default.
+inline constexpr wchar_t kDataFolderName[] = L"ORV PDF";
+inline constexpr wchar_t kUnattendedFolderName[] = L"Unattended jobs";
+inline constexpr wchar_t kSpoolFolderName[] = L"Spool";
+inline constexpr wchar_t kLogFolderName[] = L"Logs";
 
 }  // namespace orvmon

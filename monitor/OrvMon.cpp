@@ -10,13 +10,17 @@
 #include "monitor/HandOver.h"
 #include "monitor/LaunchChoice.h"
 #include "monitor/MonitorKeys.h"
+#include "monitor/AccessText.h"
+#include "monitor/PrivateDesktop.h"
+#include "monitor/ProcessLaunch.h"
+#include "monitor/ProtectedFolders.h"
+#include "monitor/UserToken.h"
 
 #include "framework/Handles.h"
 #include "framework/Text.h"
 #include "job/JobLog.h"
 
 #include <windows.h>
-#include <userenv.h>
 #include <winspool.h>
 #include <winsplp.h>
 #include <wtsapi32.h>
@@ -46,7 +50,17 @@ struct Config {
     std::wstring application;
     std::wstring arguments;
     std::wstring unattendedFolder;
+    std::wstring spoolFolder;
+    std::wstring logFolder;
 };
+
+// %ProgramData%\ORV PDF of this process (the spooler's).
+std::wstring DataFolder() {
+    wchar_t data[MAX_PATH] = {};  // a longer value is refused by the call: the Windows default is used
+    const DWORD length = ::GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
+    const std::wstring base = length > 0 && length < MAX_PATH ? data : L"C:\\ProgramData";
+    return base + L"\\" + orvmon::kDataFolderName;
+}
 
 std::wstring ReadString(HKEY key, const wchar_t* name) {
     DWORD bytes = 0;
@@ -75,7 +89,15 @@ Config ReadConfig() {
     config.application = ReadString(key.Get(), orvmon::kApplicationValue);
     config.arguments = ReadString(key.Get(), orvmon::kArgumentsValue);
     config.unattendedFolder = ReadString(key.Get(), orvmon::kUnattendedFolderValue);
+    config.spoolFolder = ReadString(key.Get(), orvmon::kSpoolFolderValue);
+    config.logFolder = ReadString(key.Get(), orvmon::kLogFolderValue);
     return config;
+}
+
+// The folders of an older set-up that did not name them: below ProgramData.
+void FillDefaults(Config& config) {
+    if (config.spoolFolder.empty()) config.spoolFolder = DataFolder() + L"\\" + orvmon::kSpoolFolderName;
+    if (config.logFolder.empty()) config.logFolder = DataFolder() + L"\\" + orvmon::kLogFolderName;
 }
 
 std::wstring FolderOf(const std::wstring& path) {
@@ -95,16 +117,27 @@ std::wstring ShortDocumentName(const std::wstring& name) {
 // The same in UTF-8.
 std::string DocumentNameText(const std::wstring& name) { return fw::Narrow(ShortDocumentName(name)); }
 
-// One line in orvpdf.log beside the application; in the monitor's temporary
-// folder when no application is set up, so a broken set-up is still told.
-void Log(const Config& config, const std::wstring& document, const std::string& result) {
-    std::wstring folder = FolderOf(config.application);
-    if (folder.empty()) {
-        wchar_t temp[MAX_PATH + 1] = {};  // GetTempPathW fails rather than overrun
-        if (::GetTempPathW(MAX_PATH + 1, temp) == 0) return;
-        folder = temp;
+// Makes one of the monitor's own folders where it is missing, its parent
+// (the data folder) as well: protected, no link on the way. Call as this
+// process.
+DWORD EnsureOwnFolder(const std::wstring& folder, std::wstring& where) {
+    const std::wstring parent = FolderOf(folder);
+    if (!parent.empty() && ::GetFileAttributesW(parent.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = orvmon::EnsureProtectedFolder(parent, orvmon::ProtectedFolderSddl(), where);
+        if (error != ERROR_SUCCESS) return error;
     }
-    AppendJobLog(fw::Narrow(folder), "printed: " + DocumentNameText(document), result);
+    return orvmon::EnsureProtectedFolder(folder, orvmon::ProtectedFolderSddl(), where);
+}
+
+// One line in the monitor's log (orvmon.log in its log folder), written as
+// the spooler. Where the folder cannot be made safely nothing is written:
+// never a file in a folder others can write.
+void Log(const Config& config, const std::wstring& document, const std::string& result) {
+    orvmon::AsThisProcess spooler;
+    if (!spooler.Started()) return;
+    std::wstring where;
+    if (EnsureOwnFolder(config.logFolder, where) != ERROR_SUCCESS) return;
+    AppendLogLine(config.logFolder + L"\\orvmon.log", "printed: " + DocumentNameText(document), result);
 }
 
 std::string ErrorText(const char* step, DWORD error) {
@@ -169,93 +202,143 @@ bool InServiceSession() {
     return ::ProcessIdToSessionId(::GetCurrentProcessId(), &session) && session == 0;
 }
 
-void KeepCallerToken(Job& job) {
-    HANDLE thread = nullptr;
-    if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_ALL_ACCESS, TRUE, &thread)) return;
-    Kernel impersonation(thread);
-    HANDLE primary = nullptr;
-    if (!::DuplicateTokenEx(impersonation.Get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
-                            TokenPrimary, &primary)) {
-        return;
+// The job's copy in the monitor's spool folder, made as the spooler: a
+// folder only the spooler and the administrators can write, so no local
+// user can take the names GetTempFileName would choose, nor read the job.
+// ERROR_SUCCESS, or the error with the failed step in `step`.
+DWORD OpenSpoolFile(Job& job, std::string& step) {
+    orvmon::AsThisProcess spooler;
+    if (!spooler.Started()) {
+        step = "RevertToSelf";
+        return ::GetLastError();
     }
-    job.callerToken.Reset(primary);
-    DWORD session = 0, size = 0;
-    if (::GetTokenInformation(primary, TokenSessionId, &session, sizeof(session), &size)) {
-        job.callerSession = session;
+    std::wstring where;
+    DWORD error = EnsureOwnFolder(job.config.spoolFolder, where);
+    if (error != ERROR_SUCCESS) {
+        step = "the spool folder " + fw::Narrow(where);
+        return error;
     }
+    // GetTempFileNameW writes up to MAX_PATH units: the folder, a
+    // backslash and "orvXXXX.tmp" must fit; a longer folder is refused.
+    if (job.config.spoolFolder.size() + 13 >= MAX_PATH) {
+        step = "the spool folder " + fw::Narrow(job.config.spoolFolder);
+        return ERROR_FILENAME_EXCED_RANGE;
+    }
+    wchar_t path[MAX_PATH] = {};
+    if (::GetTempFileNameW(job.config.spoolFolder.c_str(), L"orv", 0, path) == 0) {
+        step = "GetTempFileName";
+        return ::GetLastError();
+    }
+    // Shared for reading and deleting, so the child's handle (inherited,
+    // the same open file) is all that keeps the file once we close ours.
+    job.spool.Reset(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr));
+    if (!job.spool) {
+        error = ::GetLastError();
+        ::DeleteFileW(path);
+        step = "CreateFile of the spool file";
+        return error;
+    }
+    if (!spooler.End()) {
+        error = ::GetLastError();
+        job.spool.Reset();
+        step = "SetThreadToken";
+        return error;
+    }
+    return ERROR_SUCCESS;
 }
 
-// "DOMAIN\user" of a token; empty when it cannot be named.
-std::wstring UserOf(HANDLE token) {
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    // Names longer than these buffers are refused by the call, never cut.
-    wchar_t name[257] = {}, domain[257] = {};
-    DWORD nameLength = 257, domainLength = 257;
-    SID_NAME_USE use;
-    if (!::LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use)) {
-        return {};
+// The user's own folder of unattended jobs, made as the spooler (the root
+// too, should set-up not have made it): "<root>\<user> (<SID>)", which
+// only that user, LocalSystem and the administrators may use.
+// ERROR_SUCCESS with the folder's name in `userFolder`, or the error with
+// the failed step in `step`.
+DWORD EnsureUserFolder(const Config& config, HANDLE userToken, std::wstring& userFolder, std::string& step) {
+    const std::wstring sid = orvmon::SidText(orvmon::UserSid(userToken));
+    if (sid.empty()) {
+        step = "the printing user's SID";
+        return ERROR_INVALID_SID;
     }
-    return std::wstring(domain) + L"\\" + name;
+    userFolder = orvmon::UserFolderName(orvmon::UserName(userToken), sid);
+    orvmon::AsThisProcess spooler;
+    if (!spooler.Started()) {
+        step = "RevertToSelf";
+        return ::GetLastError();
+    }
+    std::wstring where;
+    DWORD error = orvmon::EnsureProtectedFolder(config.unattendedFolder, orvmon::ProtectedFolderSddl(), where);
+    if (error == ERROR_SUCCESS) {
+        std::wstring folder = config.unattendedFolder;
+        if (folder.back() != L'\\') folder += L'\\';
+        error = orvmon::EnsureProtectedFolder(folder + userFolder, orvmon::UserFolderSddl(sid), where);
+    }
+    if (error != ERROR_SUCCESS) {
+        step = "the unattended folder " + fw::Narrow(where);
+        return error;
+    }
+    if (!spooler.End()) {
+        step = "SetThreadToken";
+        return ::GetLastError();
+    }
+    return ERROR_SUCCESS;
 }
 
-// Starts the application with the spool file as its standard input, the
-// only handle it inherits. `token` null: as this process.
-bool StartApplication(HANDLE token, std::wstring commandLine, const std::wstring& folder,
-                      HANDLE input) {
-    if (!::SetHandleInformation(input, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return false;
-    SIZE_T size = 0;
-    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<BYTE> attributeBuffer(size);
-    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBuffer.data());
-    if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return false;
-    HANDLE inherited[] = {input};
-    const bool listed = ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                                    inherited, sizeof(inherited), nullptr, nullptr);
-    STARTUPINFOEXW info = {};
-    info.StartupInfo.cb = sizeof(info);
-    info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    info.StartupInfo.hStdInput = input;
-    info.lpAttributeList = listed ? attributes : nullptr;
-    wchar_t desktop[] = L"winsta0\\default";
-    PROCESS_INFORMATION process = {};
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    BOOL started = FALSE;
+// The facts the launch is chosen by; the console user's token goes to
+// `consoleToken` where it may be used.
+orvmon::LaunchFacts GatherFacts(const Job& job, Kernel& consoleToken) {
+    orvmon::LaunchFacts facts;
+    facts.inServiceSession = job.inServiceSession;
+    facts.haveCallerToken = job.callerToken.IsValid();
+    facts.callerSession = job.callerSession;
+    if (!facts.inServiceSession || !facts.haveCallerToken) return facts;
+    facts.callerIsSpoolerAccount = orvmon::IsLocalSystem(job.callerToken.Get());
+    if (facts.callerSession != 0) return facts;
+    HANDLE token = nullptr;
+    if (::WTSQueryUserToken(::WTSGetActiveConsoleSessionId(), &token)) {
+        consoleToken.Reset(token);
+        facts.haveConsoleToken = true;
+        const std::vector<BYTE> owner = orvmon::UserSid(job.callerToken.Get());
+        facts.consoleUserIsOwner = !owner.empty() && owner == orvmon::UserSid(token);
+    }
+    return facts;
+}
+
+// Starts the application as the user of `userToken`, cut down for the
+// conversion, on `desktop` (empty: the user's own).
+bool LaunchAsUser(HANDLE userToken, const std::wstring& commandLine, const std::wstring& folder,
+                  HANDLE input, orvmon::PrivateDesktop* desktop, DWORD jobId, std::string& failedStep) {
+    orvmon::TokenHandle token = orvmon::ConversionToken(userToken);
     if (!token) {
-        started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
-                                   folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo,
-                                   &process);
-    } else {
-        info.StartupInfo.lpDesktop = desktop;
-        void* environment = nullptr;
-        if (!::CreateEnvironmentBlock(&environment, token, FALSE)) environment = nullptr;
-        // The spooler's thread may still impersonate the user, whose token
-        // lacks the right to assign a primary token: start as the spooler.
-        HANDLE impersonating = nullptr;
-        ::OpenThreadToken(::GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, &impersonating);
-        Kernel restore(impersonating);
-        if (restore) ::RevertToSelf();
-        started = ::CreateProcessAsUserW(token, nullptr, &commandLine[0], nullptr, nullptr, TRUE,
-                                         flags, environment,
-                                         folder.empty() ? nullptr : folder.c_str(),
-                                         &info.StartupInfo, &process);
-        const DWORD error = ::GetLastError();
-        if (restore) ::SetThreadToken(nullptr, restore.Get());
-        if (environment) ::DestroyEnvironmentBlock(environment);
-        ::SetLastError(error);
-    }
-    const DWORD error = ::GetLastError();
-    ::DeleteProcThreadAttributeList(attributes);
-    if (!started) {
-        ::SetLastError(error);
+        failedStep = "CreateRestrictedToken";
         return false;
     }
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    orvmon::LaunchRequest request;
+    request.token = token.Get();
+    request.commandLine = commandLine;
+    request.folder = folder;
+    request.input = input;
+    if (desktop) {
+        std::vector<BYTE> sid = orvmon::LogonSid(token.Get());
+        if (sid.empty()) sid = orvmon::UserSid(token.Get());
+        if (!desktop->Create(sid, jobId)) {
+            failedStep = "CreateWindowStation";
+            return false;
+        }
+        request.desktop = desktop->Name();
+        HANDLE process = nullptr;
+        if (!orvmon::Launch(request, &process)) {
+            failedStep = "CreateProcessAsUser";
+            return false;
+        }
+        desktop->KeepUntilExit(process);
+        return true;
+    }
+    if (!orvmon::Launch(request)) {
+        failedStep = "CreateProcessAsUser";
+        return false;
+    }
     return true;
 }
 
@@ -272,35 +355,29 @@ bool HandOver(Job& job) {
     }
     const std::wstring name = fw::Widen(orvmon::ProposedPdfName(DocumentNameText(job.document)));
     const std::wstring document = ShortDocumentName(job.document);
-    orvmon::LaunchFacts facts;
-    facts.inServiceSession = job.inServiceSession;
-    facts.haveCallerToken = job.callerToken.IsValid();
-    facts.callerSession = job.callerSession;
     Kernel consoleToken;
-    if (facts.inServiceSession && !facts.haveCallerToken) {
-        HANDLE token = nullptr;
-        if (::WTSQueryUserToken(::WTSGetActiveConsoleSessionId(), &token)) {
-            consoleToken.Reset(token);
-            facts.haveConsoleToken = true;
-        }
-    }
+    const orvmon::LaunchFacts facts = GatherFacts(job, consoleToken);
     const std::wstring folder = FolderOf(config.application);
+    const std::wstring interactive =
+        orvmon::AppCommandLine(config.application, config.arguments, name, document);
     bool started = false;
+    std::string failedStep = "CreateProcess";
     switch (orvmon::ChooseLaunch(facts)) {
-    case orvmon::LaunchWay::Direct:
-        started = StartApplication(nullptr, orvmon::AppCommandLine(config.application,
-                                                                   config.arguments, name, document),
-                                   folder, job.spool.Get());
+    case orvmon::LaunchWay::Direct: {
+        orvmon::LaunchRequest request;
+        request.commandLine = interactive;
+        request.folder = folder;
+        request.input = job.spool.Get();
+        started = orvmon::Launch(request);
         break;
+    }
     case orvmon::LaunchWay::AsCaller:
-        started = StartApplication(job.callerToken.Get(),
-                                   orvmon::AppCommandLine(config.application, config.arguments, name, document),
-                                   folder, job.spool.Get());
+        started = LaunchAsUser(job.callerToken.Get(), interactive, folder, job.spool.Get(), nullptr,
+                               job.jobId, failedStep);
         break;
     case orvmon::LaunchWay::AsConsoleUser:
-        started = StartApplication(consoleToken.Get(),
-                                   orvmon::AppCommandLine(config.application, config.arguments, name, document),
-                                   folder, job.spool.Get());
+        started = LaunchAsUser(consoleToken.Get(), interactive, folder, job.spool.Get(), nullptr,
+                               job.jobId, failedStep);
         break;
     case orvmon::LaunchWay::Unattended: {
         if (config.unattendedFolder.empty()) {
@@ -308,23 +385,41 @@ bool HandOver(Job& job) {
             ::SetLastError(ERROR_PATH_NOT_FOUND);
             return false;
         }
-        const std::wstring user = job.callerToken ? UserOf(job.callerToken.Get()) : std::wstring();
-        const std::wstring target = orvmon::UnattendedTarget(config.unattendedFolder, user, name);
-        ::CreateDirectoryW(config.unattendedFolder.c_str(), nullptr);
-        ::CreateDirectoryW(FolderOf(target).c_str(), nullptr);
-        started = StartApplication(nullptr, orvmon::AppCommandLine(config.application, L"/silent",
-                                                                   target, document),
-                                   folder, job.spool.Get());
+        std::wstring userFolder;
+        const DWORD error = EnsureUserFolder(config, job.callerToken.Get(), userFolder, failedStep);
+        if (error != ERROR_SUCCESS) {
+            Log(config, job.document, ErrorText(failedStep.c_str(), error));
+            ::SetLastError(error);
+            return false;
+        }
+        const std::wstring target = orvmon::UnattendedTarget(config.unattendedFolder, userFolder, name);
+        if (target.empty()) {
+            Log(config, job.document, "the unattended folder's path leaves no room for a file name");
+            ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        orvmon::PrivateDesktop desktop;
+        started = LaunchAsUser(job.callerToken.Get(),
+                               orvmon::UnattendedCommandLine(config.application, target, document),
+                               folder, job.spool.Get(), &desktop, job.jobId, failedStep);
         if (started) {
             Log(config, job.document, "no session of the printing user: converted in silent mode to " +
                                           fw::Narrow(target));
         }
         break;
     }
+    case orvmon::LaunchWay::Refuse:
+        Log(config, job.document,
+            facts.haveCallerToken
+                ? "not converted: printed by the spooler's own account (LocalSystem), never converted as it"
+                : "not converted: the job came without the printing user's token, and is never converted "
+                  "as the spooler");
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
     }
     if (!started) {
         const DWORD error = ::GetLastError();
-        Log(config, job.document, ErrorText("CreateProcess", error));
+        Log(config, job.document, ErrorText(failedStep.c_str(), error));
         ::SetLastError(error);
         return false;
     }
@@ -405,6 +500,7 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
             if (::OpenPrinterW(printerName, &printer, nullptr)) job->printer.Reset(printer);
         }
         job->config = ReadConfig();
+        FillDefaults(job->config);
         if (job->config.application.empty() ||
             ::GetFileAttributesW(job->config.application.c_str()) == INVALID_FILE_ATTRIBUTES) {
             Log(job->config, job->document,
@@ -415,28 +511,19 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
             return FALSE;
         }
         job->inServiceSession = InServiceSession();
-        if (job->inServiceSession) KeepCallerToken(*job);
-
-        wchar_t folder[MAX_PATH + 1] = {};  // GetTempPathW fails rather than overrun
-        wchar_t path[MAX_PATH] = {};        // GetTempFileNameW needs MAX_PATH
-        if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
-            ::GetTempFileNameW(folder, L"orv", 0, path) == 0) {
-            const DWORD error = ::GetLastError();
-            Log(job->config, job->document, ErrorText("GetTempFileName", error));
-            ::SetLastError(error);
-            return FALSE;
+        if (job->inServiceSession) {
+            job->callerToken = orvmon::PrimaryTokenOfThread();
+            DWORD session = 0, size = 0;
+            if (job->callerToken &&
+                ::GetTokenInformation(job->callerToken.Get(), TokenSessionId, &session, sizeof(session), &size)) {
+                job->callerSession = session;
+            }
         }
-        // Shared for reading and deleting, so the child's handle (inherited,
-        // the same open file) is all that keeps the file once we close ours.
-        job->spool.Reset(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, TRUNCATE_EXISTING,
-                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                                       nullptr));
-        if (!job->spool) {
-            const DWORD error = ::GetLastError();
-            ::DeleteFileW(path);
-            Log(job->config, job->document, ErrorText("CreateFile of the spool file", error));
+
+        std::string step;
+        const DWORD error = OpenSpoolFile(*job, step);
+        if (error != ERROR_SUCCESS) {
+            Log(job->config, job->document, ErrorText(step.c_str(), error));
             ::SetLastError(error);
             return FALSE;
         }

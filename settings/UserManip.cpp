@@ -1,9 +1,6 @@
 #include "settings/UserManip.h"
 
 #include "framework/Handles.h"
-#include "framework/Text.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -13,12 +10,6 @@ constexpr DWORD kTokenAccess = STANDARD_RIGHTS_READ | TOKEN_ASSIGN_PRIMARY | TOK
                                TOKEN_ADJUST_PRIVILEGES | TOKEN_ADJUST_GROUPS |
                                TOKEN_ADJUST_DEFAULT;
 static_assert(kTokenAccess == 0x200FF, "token rights as the impersonation asks for them");
-
-// Standard output may be a pipe or a file; the line goes out at once.
-void PrintError(const char* call) {
-    std::printf("%s error: %u\n", call, static_cast<unsigned>(::GetLastError()));
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -40,24 +31,4 @@ void CUserManip::ImpersonateProcessUser() {
     // The thread keeps its impersonation after the handle is closed.
     fw::KernelHandle duplicate(duplicated);
     ::ImpersonateLoggedOnUser(duplicate.Get());
-    EnablePrivilege("SeTcbPrivilege", duplicate.Get());
-    EnablePrivilege("SeAssignPrimaryTokenPrivilege", duplicate.Get());
-    EnablePrivilege("SeIncreaseQuotaPrivilege", duplicate.Get());
-}
-
-bool EnablePrivilege(const char* privilegeName, HANDLE token) {
-    LUID luid;
-    if (!::LookupPrivilegeValueW(nullptr, fw::Widen(privilegeName).c_str(), &luid)) {
-        PrintError("LookupPrivilegeValue");
-        return false;
-    }
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Luid = luid;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (!::AdjustTokenPrivileges(token, FALSE, &privileges, sizeof privileges, nullptr, nullptr)) {
-        PrintError("AdjustTokenPrivileges");
-        return false;
-    }
-    return true;
 }

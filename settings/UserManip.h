@@ -1,5 +1,6 @@
 // CUserManip: lets the dialog's thread act with its own duplicate of the
-// process token, with three privileges switched on where the user holds them.
+// process token. No privilege is switched on: the thread acts with exactly
+// what the process was started with.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,3 @@ public:
     // closed again before it returns. Failures end it quietly.
     static void ImpersonateProcessUser();
 };
-
-// Switches privilegeName on in `token`. Prints "LookupPrivilegeValue error: %u"
-// or "AdjustTokenPrivileges error: %u" on standard output when that call
-// fails; a privilege the user does not hold is no failure.
-bool EnablePrivilege(const char* privilegeName, HANDLE token);

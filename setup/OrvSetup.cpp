@@ -6,6 +6,8 @@
 #include "setup/SetupArguments.h"
 #include "setup/SetupSteps.h"
 
+#include "monitor/MonitorKeys.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -22,11 +24,12 @@ std::wstring OwnFolder() {
     return text.substr(0, text.find_last_of(L'\\'));
 }
 
-std::wstring DefaultUnattendedFolder() {
+// %ProgramData%\ORV PDF.
+std::wstring DataFolder() {
     wchar_t data[MAX_PATH] = {};  // a longer value is refused by the call: the Windows folder's is used
     const DWORD length = ::GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
     const std::wstring base = length > 0 && length < MAX_PATH ? data : L"C:\\ProgramData";
-    return base + L"\\ORV PDF\\Unattended jobs";
+    return base + L"\\" + orvmon::kDataFolderName;
 }
 
 int Run(int argc, wchar_t** argv) {
@@ -41,11 +44,19 @@ int Run(int argc, wchar_t** argv) {
         orvsetup::InstallOptions options;
         options.folder = OwnFolder();
         options.arguments = request.arguments;
-        options.unattendedFolder =
-            request.unattendedFolder.empty() ? DefaultUnattendedFolder() : request.unattendedFolder;
+        options.dataFolder = DataFolder();
+        options.unattendedFolder = request.unattendedFolder.empty()
+                                       ? options.dataFolder + L"\\" + orvmon::kUnattendedFolderName
+                                       : request.unattendedFolder;
         failures = orvsetup::InstallPrinter(options);
     } else {
-        failures = orvsetup::UninstallPrinter();
+        std::wstring kept;
+        failures = orvsetup::UninstallPrinter(kept);
+        // The users' PDFs are theirs: the administrator decides.
+        if (!kept.empty() && ::GetFileAttributesW(kept.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            std::fwprintf(stdout, L"orvsetup: the PDFs of jobs converted without a session stay in %ls\n",
+                          kept.c_str());
+        }
     }
     for (const orvsetup::StepFailure& failure : failures) {
         std::fwprintf(stderr, L"orvsetup: %ls failed (error %lu)\n", failure.call.c_str(), failure.error);

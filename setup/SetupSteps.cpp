@@ -1,6 +1,8 @@
 #include "setup/SetupSteps.h"
 
+#include "monitor/AccessText.h"
 #include "monitor/MonitorKeys.h"
+#include "monitor/ProtectedFolders.h"
 
 #include "framework/Handles.h"
 
@@ -82,6 +84,32 @@ bool AddMonitor(std::vector<StepFailure>& failures) {
     return false;
 }
 
+std::wstring SpoolFolder(const InstallOptions& options) {
+    return options.dataFolder + L"\\" + orvmon::kSpoolFolderName;
+}
+std::wstring LogFolder(const InstallOptions& options) {
+    return options.dataFolder + L"\\" + orvmon::kLogFolderName;
+}
+
+// The folders the monitor writes in as the spooler, protected before it
+// ever runs: nobody but LocalSystem and the administrators may create,
+// change or read anything in them (the users' own folders of unattended
+// jobs are made by the monitor, each for its user).
+bool MakeDataFolders(const InstallOptions& options, std::vector<StepFailure>& failures) {
+    for (const std::wstring& folder :
+         {options.dataFolder, SpoolFolder(options), LogFolder(options), options.unattendedFolder}) {
+        std::wstring where;
+        const DWORD error = orvmon::EnsureProtectedFolder(folder, orvmon::ProtectedFolderSddl(), where);
+        if (error == ERROR_SUCCESS) continue;
+        const wchar_t* why = error == ERROR_INVALID_OWNER         ? L": another account owns it"
+                             : error == ERROR_REPARSE_TAG_MISMATCH ? L": a link"
+                                                                   : L"";
+        failures.push_back({L"the protected folder " + where + why, error});
+        return false;
+    }
+    return true;
+}
+
 // Our values and the port, written directly: Wine's monitor registry
 // functions are stubs, and its spooler finds a port's monitor by the
 // Monitors\<name>\Ports\<port> key.
@@ -96,7 +124,9 @@ bool WriteMonitorKey(const InstallOptions& options, std::vector<StepFailure>& fa
     RegKey key(raw);
     if (!SetString(key.Get(), orvmon::kApplicationValue, options.folder + L"\\orvpdf.exe", failures) ||
         !SetString(key.Get(), orvmon::kArgumentsValue, options.arguments, failures) ||
-        !SetString(key.Get(), orvmon::kUnattendedFolderValue, options.unattendedFolder, failures)) {
+        !SetString(key.Get(), orvmon::kUnattendedFolderValue, options.unattendedFolder, failures) ||
+        !SetString(key.Get(), orvmon::kSpoolFolderValue, SpoolFolder(options), failures) ||
+        !SetString(key.Get(), orvmon::kLogFolderValue, LogFolder(options), failures)) {
         return false;
     }
     HKEY port = nullptr;
@@ -197,11 +227,57 @@ void RemoveDriverFiles(std::vector<StepFailure>& failures) {
     }
 }
 
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// The folders named under the monitor's key, read before the key goes.
+void ReadFolders(std::wstring& unattended, std::wstring& spool, std::wstring& log) {
+    HKEY raw = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) return;
+    RegKey key(raw);
+    auto read = [&key](const wchar_t* name) {
+        wchar_t value[MAX_PATH] = {};  // a longer value is refused by the call: not removed
+        DWORD bytes = sizeof(value) - sizeof(wchar_t);
+        return ::RegGetValueW(key.Get(), nullptr, name, RRF_RT_REG_SZ, nullptr, value, &bytes) == ERROR_SUCCESS
+                   ? std::wstring(value)
+                   : std::wstring();
+    };
+    unattended = read(orvmon::kUnattendedFolderValue);
+    spool = read(orvmon::kSpoolFolderValue);
+    log = read(orvmon::kLogFolderValue);
+}
+
+// The monitor's spool or log folder and the files in it (no subfolders are
+// ever made there); never through a link.
+void RemoveOwnFolder(const std::wstring& folder, std::vector<StepFailure>& failures) {
+    if (folder.empty() || ::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    std::wstring where;
+    const DWORD error = orvmon::CheckNoLinks(folder, where);
+    if (error != ERROR_SUCCESS) {
+        failures.push_back({L"the folder " + where, error});
+        return;
+    }
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const std::wstring file = folder + L"\\" + found.cFileName;
+            if (!::DeleteFileW(file.c_str())) failures.push_back({L"DeleteFileW(" + file + L")", ::GetLastError()});
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    if (!::RemoveDirectoryW(folder.c_str())) failures.push_back({L"RemoveDirectoryW(" + folder + L")", ::GetLastError()});
+}
+
 }  // namespace
 
 std::vector<StepFailure> InstallPrinter(const InstallOptions& options) {
     std::vector<StepFailure> failures;
-    if (!CopyMonitor(options, failures) || !AddMonitor(failures) || !WriteMonitorKey(options, failures)) {
+    if (!MakeDataFolders(options, failures) || !CopyMonitor(options, failures) || !AddMonitor(failures) ||
+        !WriteMonitorKey(options, failures)) {
         return failures;
     }
     const std::wstring driver = InstallDriver(options, failures);
@@ -209,8 +285,10 @@ std::vector<StepFailure> InstallPrinter(const InstallOptions& options) {
     return failures;
 }
 
-std::vector<StepFailure> UninstallPrinter() {
+std::vector<StepFailure> UninstallPrinter(std::wstring& keptFolder) {
     std::vector<StepFailure> failures;
+    std::wstring spoolFolder, logFolder;
+    ReadFolders(keptFolder, spoolFolder, logFolder);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (::OpenPrinterW(const_cast<wchar_t*>(orvmon::kPrinterName), &printer, &access)) {
@@ -243,6 +321,8 @@ std::vector<StepFailure> UninstallPrinter() {
         // A spooler still holding the file lets it go at the next start.
         failures.push_back({L"DeleteFileW(" + dll + L")", ::GetLastError()});
     }
+    for (const std::wstring& folder : {spoolFolder, logFolder}) RemoveOwnFolder(folder, failures);
+    if (!spoolFolder.empty()) ::RemoveDirectoryW(FolderOf(spoolFolder).c_str());  // the data folder, if empty
     return failures;
 }
 

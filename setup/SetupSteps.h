@@ -16,17 +16,22 @@ struct StepFailure {
 struct InstallOptions {
     std::wstring folder;            // where orvpdf.exe, orvmon.dll and orvpdf.ppd are
     std::wstring arguments;         // extra arguments for the application ("/silent")
+    std::wstring dataFolder;        // %ProgramData%\ORV PDF: the monitor's spool and log folders
     std::wstring unattendedFolder;  // jobs of users without a session here
 };
 
-// The monitor DLL copied to the system folder, the monitor, its port and
-// settings, the PostScript driver and the printer. Stops at the first
-// failure.
+// The data folder with its spool and log folders and the unattended folder,
+// each with a protected access list (refused where one exists that another
+// account owns, or a link leads elsewhere); the monitor DLL copied to the
+// system folder, the monitor, its port and settings, the PostScript driver
+// and the printer. Stops at the first failure.
 std::vector<StepFailure> InstallPrinter(const InstallOptions& options);
 
 // The printer, our driver (the in-box class driver stays), the port, the
-// monitor, its keys and the DLL. Goes on after a failure, so as much as
-// possible is removed, and reports each.
-std::vector<StepFailure> UninstallPrinter();
+// monitor, its keys and the DLL, and the monitor's spool and log folders
+// (the data folder too, when nothing else is left in it). Goes on after a failure, so as much as possible is
+// removed, and reports each. The users' PDFs in the unattended folder stay:
+// that folder goes to `keptFolder` (empty when none was set up).
+std::vector<StepFailure> UninstallPrinter(std::wstring& keptFolder);
 
 }  // namespace orvsetup

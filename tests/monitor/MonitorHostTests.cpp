@@ -85,15 +85,24 @@ protected:
                     Wide(appFolder_ + "\\orvpdf.exe").c_str(), FALSE);
         SetMonitorValue(orvmon::kApplicationValue, Wide(appFolder_ + "\\orvpdf.exe"));
         SetMonitorValue(orvmon::kArgumentsValue, L"/silent");
+        // The monitor's own folders, made by it as it would below ProgramData.
+        spool_ = ts::TestDir() + "\\spool";
+        logs_ = ts::TestDir() + "\\logs";
+        ::RemoveDirectoryW(Wide(spool_).c_str());
+        ::DeleteFileW(Wide(logs_ + "\\orvmon.log").c_str());
+        SetMonitorValue(orvmon::kSpoolFolderValue, Wide(spool_));
+        SetMonitorValue(orvmon::kLogFolderValue, Wide(logs_));
     }
+
+    std::vector<std::string> SpoolFiles() const { return ts::ListFiles(spool_); }
+    std::string MonitorLog() const { return ts::ReadFileBytes(logs_ + "\\orvmon.log"); }
 
     void TearDown() override {
         // Lets every stand-in still waiting end, and waits for their spool
-        // files to go, so the next case starts with an empty temporary
-        // folder.
+        // files to go, so the next case starts with an empty spool folder.
         ts::WriteFileBytes(records_ + "\\release", "");
         WaitFor([&] { return RecordsEndingWith(".done").size() == RecordsEndingWith(".args").size(); }, 30000);
-        WaitFor([&] { return ts::ListFiles(ts::TestDir() + "\\tmp").empty(); }, 10000);
+        WaitFor([&] { return SpoolFiles().empty(); }, 10000);
         ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str());
         if (module_) ::FreeLibrary(module_);
     }
@@ -141,6 +150,8 @@ protected:
     HANDLE monitor_ = nullptr;
     std::string records_;
     std::string appFolder_;
+    std::string spool_;
+    std::string logs_;
 };
 
 TEST_F(MonitorHost, DriverJobReachesTheApplicationByteForByteAndEndDocPortDoesNotWait) {
@@ -171,8 +182,9 @@ TEST_F(MonitorHost, DriverJobReachesTheApplicationByteForByteAndEndDocPortDoesNo
     ASSERT_TRUE(WaitFor([&] { return RecordsEndingWith(".done").size() == 1; }, 30000));
     // The spool file was the child's standard input, opened delete-on-close:
     // gone once the child has ended.
-    EXPECT_TRUE(WaitFor([&] { return ts::ListFiles(ts::TestDir() + "\\tmp").empty(); }, 10000))
-        << ts::ListFiles(ts::TestDir() + "\\tmp").size() << " files left in the temporary folder";
+    EXPECT_TRUE(WaitFor([&] { return SpoolFiles().empty(); }, 10000))
+        << SpoolFiles().size() << " files left in the spool folder";
+    EXPECT_TRUE(ts::ListFiles(ts::TestDir() + "\\tmp").empty()) << "nothing in the temporary folder";
 }
 
 TEST_F(MonitorHost, JobsPrintedInARowEachStartTheirOwnApplication) {
@@ -213,12 +225,12 @@ TEST_F(MonitorHost, JobThatCannotBeHandedOverFailsWithItsCodeAndALogLine) {
     EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), error);
     table_->pfnClosePort(port);
 
-    const std::string log = ts::ReadFileBytes(appFolder_ + "\\orvpdf.log");
+    const std::string log = MonitorLog();
     EXPECT_NE(std::string::npos, log.find("printed: lost job\tthe application is missing")) << log;
     EXPECT_NE(std::string::npos,
               log.find("printed: broken job\tCreateProcess failed (error " + std::to_string(error) + ")"))
         << log;
-    EXPECT_TRUE(ts::ListFiles(ts::TestDir() + "\\tmp").empty());
+    EXPECT_TRUE(SpoolFiles().empty());
 }
 
 TEST_F(MonitorHost, FullDiskDropsTheJobAndFailsItsEnd) {
@@ -241,9 +253,8 @@ TEST_F(MonitorHost, FullDiskDropsTheJobAndFailsItsEnd) {
     // Nothing was started, the spool file is gone, and the log says why.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(RecordsEndingWith(".args").empty());
-    EXPECT_TRUE(ts::ListFiles(ts::TestDir() + "\\tmp").empty());
-    EXPECT_NE(std::string::npos, ts::ReadFileBytes(appFolder_ + "\\orvpdf.log")
-                                     .find("printed: big job\tWriteFile of the spool file failed (error 112)"));
+    EXPECT_TRUE(SpoolFiles().empty());
+    EXPECT_NE(std::string::npos, MonitorLog().find("printed: big job\tWriteFile of the spool file failed (error 112)"));
 }
 
 TEST_F(MonitorHost, PortTableAnswersTheSpoolersOtherQuestions) {

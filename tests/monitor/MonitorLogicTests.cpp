@@ -1,9 +1,12 @@
 // The port monitor's plain decisions: the name proposed for the PDF, the
 // application's command line, the target of an unattended job, and where
 // the application is started.
+#include "monitor/AccessText.h"
 #include "monitor/HandOver.h"
 #include "monitor/LaunchChoice.h"
 #include "framework/Text.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -75,47 +78,123 @@ TEST(MonitorHandOver, CommandLineQuotesPathAndName) {
               orvmon::AppCommandLine(L"C:\\a\\orvpdf.exe", L"", L"x", L"\u0391\tb"));
 }
 
-TEST(MonitorHandOver, UnattendedTargetHasOneFolderPerUser) {
+TEST(MonitorHandOver, EachUserHasAFolderOfTheirOwnNamedByTheirSid) {
+    const std::wstring sid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+    const std::wstring emoji = L"\U0001F4C5";  // beyond the Basic Multilingual Plane
     struct Case {
-        const wchar_t* folder;
-        const wchar_t* user;
-        const wchar_t* name;
-        const wchar_t* expected;
+        std::wstring user;
+        std::wstring expected;
     } cases[] = {
-        {L"C:\\Jobs", L"OFFICE\\ann", L"report", L"C:\\Jobs\\OFFICE_ann\\report"},
-        {L"C:\\Jobs\\", L"bob", L"report", L"C:\\Jobs\\bob\\report"},
-        {L"C:\\Jobs", L"", L"report", L"C:\\Jobs\\unknown\\report"},
-        {L"C:\\Jobs", L"a:b*c?. ", L"", L"C:\\Jobs\\a_b_c_\\job"},
+        {L"OFFICE\\ann", L"OFFICE_ann (" + sid + L")"},
+        {L"", L"unknown (" + sid + L")"},
+        {L"..", L"unknown (" + sid + L")"},
+        {L"a:b*c?. ", L"a_b_c_ (" + sid + L")"},
+        {L"\u0391\u03bd\u03bd\u03b1" + emoji, L"\u0391\u03bd\u03bd\u03b1" + emoji + L" (" + sid + L")"},
+        // Cut to 64 units; the emoji that would be split at 64 goes whole.
+        {std::wstring(63, L'x') + emoji, std::wstring(63, L'x') + L" (" + sid + L")"},
+        {std::wstring(300, L'y'), std::wstring(64, L'y') + L" (" + sid + L")"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, orvmon::UnattendedTarget(c.folder, c.user, c.name)) << c.user;
+        EXPECT_EQ(c.expected, orvmon::UserFolderName(c.user, sid)) << fw::Narrow(c.user);
+    }
+    // Names that clean alike stay apart by their SIDs.
+    EXPECT_NE(orvmon::UserFolderName(L"A_B\\c", L"S-1-5-21-1-2-3-1001"),
+              orvmon::UserFolderName(L"A\\B_c", L"S-1-5-21-1-2-3-1002"));
+}
+
+TEST(MonitorHandOver, TheUnattendedTargetAlwaysFitsAPath) {
+    const std::wstring root = L"C:\\ProgramData\\ORV PDF\\Unattended jobs";
+    const std::wstring folder = L"ann (S-1-5-21-1-2-3-1001)";
+    const std::wstring base = root + L"\\" + folder + L"\\";
+    const std::wstring emoji = L"\U0001F4C5";
+    // What the application may make of it: ".pdf" and " (9999)".
+    const size_t room = 259 - 11 - base.size();
+    struct Case {
+        std::wstring root;
+        std::wstring name;
+        std::wstring expected;
+    } cases[] = {
+        {root, L"report", base + L"report"},
+        {root + L"\\", L"report", base + L"report"},
+        {root, L"", base + L"job"},
+        {root, std::wstring(400, L'n'), base + std::wstring(room, L'n')},
+        {root, std::wstring(room - 1, L'n') + emoji, base + std::wstring(room - 1, L'n')},
+        {root, std::wstring(room - 1, L'n') + L" " + L"tail", base + std::wstring(room - 1, L'n')},
+        // No room at all: no target rather than a path the system refuses.
+        {L"C:\\" + std::wstring(240, L'r'), L"report", L""},
+    };
+    for (const Case& c : cases) {
+        const std::wstring target = orvmon::UnattendedTarget(c.root, folder, c.name);
+        EXPECT_EQ(c.expected, target) << c.name.size();
+        EXPECT_LT(target.size() + 11, 260u);
     }
 }
 
-TEST(MonitorLaunch, EachSituationHasItsWay) {
+TEST(MonitorLaunch, AConversionRunsAtMediumIntegrityAtMost) {
+    struct {
+        unsigned long user, conversion;
+    } cases[] = {
+        {SECURITY_MANDATORY_SYSTEM_RID, SECURITY_MANDATORY_MEDIUM_RID},
+        {SECURITY_MANDATORY_HIGH_RID, SECURITY_MANDATORY_MEDIUM_RID},
+        {SECURITY_MANDATORY_MEDIUM_RID + 0x100, SECURITY_MANDATORY_MEDIUM_RID},  // medium plus
+        {SECURITY_MANDATORY_MEDIUM_RID, SECURITY_MANDATORY_MEDIUM_RID},
+        {SECURITY_MANDATORY_LOW_RID, SECURITY_MANDATORY_LOW_RID},
+        {SECURITY_MANDATORY_UNTRUSTED_RID, SECURITY_MANDATORY_UNTRUSTED_RID},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.conversion, orvmon::ConversionIntegrity(c.user)) << c.user;
+}
+
+TEST(MonitorAccess, EveryListIsProtectedAndNamesOnlyWhoMayUseIt) {
+    const std::wstring sid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+    EXPECT_EQ(L"D:P(A;;GA;;;SY)(A;;GA;;;S-1-5-5-0-71361)", orvmon::PrivateObjectSddl(L"S-1-5-5-0-71361"));
+    EXPECT_EQ(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", orvmon::ProtectedFolderSddl());
+    EXPECT_EQ(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;" + sid + L")",
+              orvmon::UserFolderSddl(sid));
+}
+
+TEST(MonitorHandOver, AnUnattendedRunIsSilentAndRunsNoAction) {
+    EXPECT_EQ(L"\"C:\\App\\orvpdf.exe\" /silent /no-action \"-sOutputFile=C:\\Jobs\\ann (S-1-5-21-9)\\r\" "
+              L"\"-sDocumentName=r\"",
+              orvmon::UnattendedCommandLine(L"C:\\App\\orvpdf.exe", L"C:\\Jobs\\ann (S-1-5-21-9)\\r", L"r"));
+}
+
+TEST(MonitorLaunch, EachSituationHasItsWayAndNoneIsTheSpooler) {
     using orvmon::LaunchWay;
     struct Case {
         const char* situation;
         bool service;
         bool callerToken;
+        bool callerIsSystem;
         unsigned long callerSession;
         bool consoleToken;
+        bool consoleIsOwner;
         LaunchWay expected;
     } cases[] = {
         // Wine, or a spooler in the user's own session: start as ourselves.
-        {"spooler in a user session", false, false, 0, false, LaunchWay::Direct},
-        {"user session, tokens ignored", false, true, 3, true, LaunchWay::Direct},
-        {"local user printed", true, true, 2, true, LaunchWay::AsCaller},
-        {"remote user printed", true, true, 0, true, LaunchWay::Unattended},
-        {"no caller token, console user", true, false, 0, true, LaunchWay::AsConsoleUser},
-        {"no caller token, nobody logged on", true, false, 0, false, LaunchWay::Unattended},
+        {"spooler in a user session", false, false, false, 0, false, false, LaunchWay::Direct},
+        {"user session, tokens ignored", false, true, false, 3, true, false, LaunchWay::Direct},
+        {"local user printed", true, true, false, 2, true, false, LaunchWay::AsCaller},
+        {"local user printed, console is theirs too", true, true, false, 2, true, true,
+         LaunchWay::AsCaller},
+        {"remote user printed, someone else at the console", true, true, false, 0, true, false,
+         LaunchWay::Unattended},
+        {"remote user printed, nobody at the console", true, true, false, 0, false, false,
+         LaunchWay::Unattended},
+        {"the owner printed from session 0 and sits at the console", true, true, false, 0, true, true,
+         LaunchWay::AsConsoleUser},
+        // Never as the spooler: no caller, or the caller is its own account.
+        {"no caller token, console user", true, false, false, 0, true, false, LaunchWay::Refuse},
+        {"no caller token, nobody logged on", true, false, false, 0, false, false, LaunchWay::Refuse},
+        {"a LocalSystem service printed", true, true, true, 0, true, true, LaunchWay::Refuse},
     };
     for (const Case& c : cases) {
         orvmon::LaunchFacts facts;
         facts.inServiceSession = c.service;
         facts.haveCallerToken = c.callerToken;
+        facts.callerIsSpoolerAccount = c.callerIsSystem;
         facts.callerSession = c.callerSession;
         facts.haveConsoleToken = c.consoleToken;
+        facts.consoleUserIsOwner = c.consoleIsOwner;
         EXPECT_EQ(c.expected, orvmon::ChooseLaunch(facts)) << c.situation;
     }
 }

@@ -3,6 +3,7 @@
 // and how a run ends when something throws, aborts or faults.
 #include "TestSupport.h"
 #include "job/JobLog.h"
+#include "job/JobInput.h"
 #include "job/SilentRun.h"
 #include "job/TargetName.h"
 #include "framework/Text.h"
@@ -116,6 +117,44 @@ TEST(SilentSwitch, AnyPositionAnyCaseButNotTheProgramPath) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.silent, HasSilentSwitch(fw::SplitCommandLine(c.commandLine))) << c.commandLine;
+    }
+}
+
+TEST(SilentSwitch, NoActionAndTheDesktopDecideWhetherTheActionRuns) {
+    struct {
+        const char* commandLine;
+        bool visibleStation;
+        const char* skipped;
+    } cases[] = {
+        {"orvpdf.exe /silent", true, ""},
+        {"orvpdf.exe /silent /no-action", true, "/no-action"},
+        {"orvpdf.exe /NO-ACTION /silent", false, "/no-action"},
+        {"orvpdf.exe /silent", false, "no desktop a user sees"},
+        {"orvpdf.exe /silent -sOutputFile=/no-action", true, ""},
+        {"/no-action /silent", true, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.skipped, PostActionSkipReason(HasNoActionSwitch(fw::SplitCommandLine(c.commandLine)),
+                                                  c.visibleStation))
+            << c.commandLine;
+    }
+}
+
+TEST(OutputFileArgument, AGivenNameCountsEvenWhenItCannotBeUsed) {
+    const std::string tooLong = "-sOutputFile=C:\\" + std::string(300, 'x');
+    struct {
+        std::vector<std::string> arguments;
+        bool given;
+        std::string usable;
+    } cases[] = {
+        {{"orvpdf.exe", "-sOutputFile=C:\\a.pdf"}, true, "C:\\a.pdf"},
+        {{"orvpdf.exe", "/silent"}, false, ""},
+        {{"orvpdf.exe", "-sOutputFile="}, true, ""},
+        {{"orvpdf.exe", tooLong}, true, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.given, OutputFileGiven(c.arguments)) << c.arguments.back();
+        EXPECT_EQ(c.usable, OutputFileArgument(c.arguments)) << c.arguments.back();
     }
 }
 

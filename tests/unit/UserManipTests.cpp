@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The number of open handles of this process, found by asking each handle
@@ -42,18 +46,39 @@ TEST(UserManip, ThreadActsWithItsOwnTokenAndNoHandleIsLeftOpen) {
     ::RevertToSelf();
 }
 
-TEST(UserManip, EnablePrivilegeReportsOnlyRealFailures) {
-    HANDLE opened = nullptr;
-    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY | TOKEN_ADJUST_PRIVILEGES,
-                                   &opened));
-    fw::KernelHandle token(opened);
+// The LUIDs of the privileges switched on in a token.
+std::set<std::pair<DWORD, LONG>> EnabledPrivileges(HANDLE token) {
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenPrivileges, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    std::set<std::pair<DWORD, LONG>> enabled;
+    if (size == 0 || !::GetTokenInformation(token, TokenPrivileges, buffer.data(), size, &size)) {
+        ADD_FAILURE() << "TokenPrivileges: " << ::GetLastError();
+        return enabled;
+    }
+    const auto* privileges = reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
+    for (DWORD i = 0; i < privileges->PrivilegeCount; ++i) {
+        const LUID_AND_ATTRIBUTES& p = privileges->Privileges[i];
+        if (p.Attributes & SE_PRIVILEGE_ENABLED) enabled.insert({p.Luid.LowPart, p.Luid.HighPart});
+    }
+    return enabled;
+}
 
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(EnablePrivilege("SeIncreaseQuotaPrivilege", token.Get()));
-    EXPECT_FALSE(EnablePrivilege("SeNoSuchPrivilege", token.Get()));
-    EXPECT_FALSE(EnablePrivilege("SeIncreaseQuotaPrivilege", nullptr));
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ("LookupPrivilegeValue error: 1313\nAdjustTokenPrivileges error: 6\n", printed);
+TEST(UserManip, TheThreadEnablesNoPrivilegeTheProcessWasNotStartedWith) {
+    HANDLE opened = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened));
+    fw::KernelHandle processToken(opened);
+    const auto started = EnabledPrivileges(processToken.Get());
+    LUID quota = {};
+    ASSERT_TRUE(::LookupPrivilegeValueW(nullptr, L"SeIncreaseQuotaPrivilege", &quota));
+    ASSERT_EQ(0u, started.count({quota.LowPart, quota.HighPart}))
+        << "the check needs a privilege the process holds switched off";
+
+    CUserManip::ImpersonateProcessUser();
+    ASSERT_TRUE(::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, &opened));
+    fw::KernelHandle threadToken(opened);
+    EXPECT_EQ(started, EnabledPrivileges(threadToken.Get()));
+    ::RevertToSelf();
 }
 
 }  // namespace

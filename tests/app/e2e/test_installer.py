@@ -4,7 +4,8 @@ Windows, with the build that matches it (the 64-bit application, engine and
 monitor in a 64-bit prefix, the 32-bit ones in a 32-bit prefix); again over
 it with /D= naming the same folder; a program prints to the printer it set
 up, our dialog opens with the job and writes the PDF; the uninstaller
-leaves nothing.
+leaves nothing but the folder of the PDFs converted for users without a
+session, which a silent uninstall keeps.
 
 The installer is build/orvpdf-4.0-setup.exe (scripts/package.sh, made from
 both build trees by scripts/build.sh), 32-bit code on every Windows. Where
@@ -68,7 +69,10 @@ class InstallerTest(AppTestCase, PrintingChecks):
         for name in os.listdir(out):
             os.remove(os.path.join(out, name))
         wine_reg("add", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/d", windows_path(out), "/f")
-        self.addCleanup(wine_reg, "delete", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f")
+        # The uninstaller removes the key; a failed case leaves no value behind.
+        self.addCleanup(lambda: wine_reg_value(DEFAULT_DIR_KEY, "DefaultDir") is None or
+                        wine_reg("delete", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f"))
+        data = prefix_path("ProgramData", "ORV PDF")
 
         # First into the default folder, then over it with the folder named.
         for attempt, line in (("default folder", windows_path(INSTALLER) + " /S"),
@@ -89,6 +93,7 @@ class InstallerTest(AppTestCase, PrintingChecks):
                 self.assertEqual(INSTALL_DIR, wine_reg_value(INSTALL_KEY))
                 self.assertEqual("ORVPDF:", wine_reg_value(PRINTER_KEY, "Port"))
                 self.assertEqual(INSTALL_DIR + r"\orvpdf.exe", wine_reg_value(MONITOR_KEY, "Application"))
+                self.assertEqual(["Logs", "Spool", "Unattended jobs"], sorted(os.listdir(data)))
 
         # A user's choice, so the finished PDF opens no viewer.
         with open(os.path.join(folder, "setting.ini"), "wb") as f:
@@ -110,6 +115,10 @@ class InstallerTest(AppTestCase, PrintingChecks):
         self.assertTrue(wait_for(lambda: wine_reg_value(UNINSTALL_KEY, "DisplayName") is None, 60 * SLOW),
                         "the uninstall entry")
         self.assertIsNone(wine_reg_value(INSTALL_KEY))
+        self.assertIsNone(wine_reg_value(DEFAULT_DIR_KEY, "DefaultDir"), "the machine's settings")
+        # The monitor's own folders go; the users' PDFs stay (a silent
+        # uninstall keeps them).
+        self.assertEqual(["Unattended jobs"], sorted(os.listdir(data)))
         self.assertIsNone(wine_reg_value(PRINTER_KEY, "Port"))
         self.assertIsNone(wine_reg_value(MONITOR_KEY, "Driver"))
         self.assertFalse(os.path.exists(prefix_path("windows", "system32", "orvmon.dll")))

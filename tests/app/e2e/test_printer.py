@@ -43,7 +43,8 @@ class PrinterTest(AppTestCase, PrintingChecks):
 
     def uninstall_quietly(self):
         run_windows(self.setup_exe(), "/uninstall-printer")
-        wine_reg("delete", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f")
+        if wine_reg_value(DEFAULT_DIR_KEY, "DefaultDir") is not None:
+            wine_reg("delete", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f")
 
     def setup_exe(self):
         return os.path.join(self.folder, "orvsetup.exe")
@@ -103,9 +104,18 @@ class PrinterTest(AppTestCase, PrintingChecks):
         self.assertIsNotNone(wine_reg_value(MONITOR_KEY + r"\Ports\ORVPDF:"))
         self.assertTrue(os.path.exists(prefix_path("windows", "system32", "orvmon.dll")))
 
-        for _ in range(2):
-            status, _, err = run_windows(self.setup_exe(), "/uninstall-printer")
+        data = prefix_path("ProgramData", "ORV PDF")
+        self.assertEqual(["Logs", "Spool", "Unattended jobs"], sorted(os.listdir(data)))
+        self.assertEqual(r"C:\ProgramData\ORV PDF\Spool", wine_reg_value(MONITOR_KEY, "Spool folder"))
+        self.assertEqual(r"C:\ProgramData\ORV PDF\Logs", wine_reg_value(MONITOR_KEY, "Log folder"))
+
+        for attempt in range(2):
+            status, out, err = run_windows(self.setup_exe(), "/uninstall-printer")
             self.assertEqual(0, status, err)
+            if attempt == 0:
+                self.assertIn(r"stay in C:\ProgramData\ORV PDF\Unattended jobs", out)
+        # The monitor's spool and log folders go; the users' PDFs stay.
+        self.assertEqual(["Unattended jobs"], sorted(os.listdir(data)))
         self.assertIsNone(wine_reg_value(PRINTER_KEY, "Port"))
         self.assertIsNone(wine_reg_value(MONITOR_KEY, "Driver"))
         self.assertIsNone(wine_reg_value(MONITOR_KEY + r"\Ports\ORVPDF:"))

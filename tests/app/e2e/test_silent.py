@@ -6,8 +6,8 @@ import shutil
 import threading
 import time
 
-from harness import (AppFolder, AppTestCase, FAKE_MAPI, REAL_ENGINE, SOURCE_DIR, pdf_info,
-                     windows_path)
+from harness import (AppFolder, AppTestCase, BUILD_DIR, FAKE_MAPI, REAL_ENGINE, SOURCE_DIR, pdf_info,
+                     windows_path, wine_reg, wine_reg_value)
 from large_job import write_large_job
 from test_conversion import use_fake_mapi
 
@@ -43,6 +43,17 @@ class FolderWatch:
     def __exit__(self, *exc):
         self.stop.set()
         self.thread.join()
+
+
+def wait_for_line(path, seconds):
+    """True once the file exists and ends with a line end."""
+    for _ in range(int(seconds / 0.2)):
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                if f.read().endswith(b"\n"):
+                    return True
+        time.sleep(0.2)
+    return False
 
 
 def titled_sample(app, title):
@@ -139,6 +150,11 @@ class SilentTest(AppTestCase):
             ("malformed job", ("file", malformed), "/silent", "2", "Error: /syntaxerror"),
             ("folder that does not exist", ("file", SAMPLE),
              '/silent "-sOutputFile=' + windows_path(missing) + '"', "3", "cannot write to"),
+            # A name given but longer than a path may be: nothing is written,
+            # neither there nor under the title in the default folder.
+            ("name too long for a path", ("file", SAMPLE),
+             '/silent "-sOutputFile=' + windows_path(app.file("n" * 300)) + '"', "3",
+             "-sOutputFile= cannot be used"),
         ]
         for number, (name, stdin, cmdline, status, reason) in enumerate(cases, start=1):
             with self.subTest(name):
@@ -226,6 +242,42 @@ class SilentTest(AppTestCase):
         pdf = windows_path(app.file("Quarterly report.pdf"))
         self.assertEqual([[pdf, "ok"], [pdf, "EMail to skipped: a silent run opens no mail window"]],
                          [line[1:] for line in self.log_lines(app)])
+
+    def test_no_action_switch_opens_nothing_and_logs_why(self):
+        """The port monitor starts a job nobody watches with /no-action: the
+        stored "Open" must not start a viewer. The program registered for
+        .pdf files is, for the test, one that records its command line; the
+        run without the switch shows that it would be started."""
+        app = self.silent_app("silent-no-action")
+        app.write_settings("[option]\npost action=open\n")
+        recorder = app.file("viewer.exe")
+        shutil.copy(os.path.join(BUILD_DIR, "tests", "docinfo", "command_recorder.exe"), recorder)
+        for key, data in ((r"HKLM\Software\Classes\.pdf", "orvtest.pdf"),
+                          (r"HKLM\Software\Classes\orvtest.pdf\shell\open\command",
+                           f'"{windows_path(recorder)}" "%1"')):
+            earlier = wine_reg_value(key)
+            wine_reg("add", key, "/ve", "/d", data, "/f")
+            if earlier is None:
+                self.addCleanup(wine_reg, "delete", key, "/f")
+            else:
+                self.addCleanup(wine_reg, "add", key, "/ve", "/d", earlier, "/f")
+        record = app.file("opened.txt")
+        env = [("ORV_SHELL_RECORD", windows_path(record))]
+        pdf = windows_path(app.file("Quarterly report.pdf"))
+
+        report = self.run_silent(app, ("file", SAMPLE), cmdline="/silent /no-action", env=env)
+        self.assertEqual("0", report.get("exit_code"), report["output"])
+        time.sleep(3)
+        self.assertFalse(os.path.exists(record), "a viewer was started")
+        self.assertEqual([[pdf, "ok"], [pdf, "After creating: skipped (/no-action)"]],
+                         [line[1:] for line in self.log_lines(app)])
+
+        os.remove(app.file("Quarterly report.pdf"))
+        report = self.run_silent(app, ("file", SAMPLE), cmdline="/silent", env=env)
+        self.assertEqual("0", report.get("exit_code"), report["output"])
+        self.assertTrue(wait_for_line(record, 60), "without the switch the viewer is started")
+        with open(record, "rb") as f:
+            self.assertIn(pdf, f.read().decode("latin-1"))
 
     def test_a_name_that_cannot_be_taken_gives_3_and_keeps_the_pdf_beside_it(self):
         # Windows refuses a name for reasons Wine does not show (a scanner

@@ -1,0 +1,117 @@
+#include "monitor/ProtectedFolders.h"
+
+#include "monitor/UserToken.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <vector>
+
+namespace orvmon {
+namespace {
+
+using Kernel = fw::UniqueHandle<fw::KernelHandleTraits>;
+
+// The length of the volume's root in `path`: "C:\" or "\\server\share\".
+size_t RootLength(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return 3;
+    if (path.compare(0, 2, L"\\\\") == 0) {
+        const size_t server = path.find(L'\\', 2);
+        if (server == std::wstring::npos) return path.size();
+        const size_t share = path.find(L'\\', server + 1);
+        return share == std::wstring::npos ? path.size() : share + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+DWORD CheckFolderLevel(const std::wstring& level) {
+    fw::FileHandle handle(::CreateFileW(level.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                        nullptr));
+    if (!handle) return ::GetLastError();
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(handle.Get(), &info)) return ::GetLastError();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_REPARSE_TAG_MISMATCH;
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
+    return ERROR_SUCCESS;
+}
+
+namespace {
+
+bool SameSid(PSID a, const std::vector<BYTE>& b) {
+    return !b.empty() && ::EqualSid(a, const_cast<BYTE*>(b.data()));
+}
+
+}  // namespace
+
+DWORD CheckNoLinks(const std::wstring& path, std::wstring& where, LevelCheck check) {
+    const size_t root = RootLength(path);
+    if (root == 0) {
+        where = path;
+        return ERROR_BAD_PATHNAME;
+    }
+    size_t end = root;
+    while (end < path.size()) {
+        size_t next = path.find(L'\\', end);
+        if (next == std::wstring::npos) next = path.size();
+        if (next > end) {
+            const std::wstring level = path.substr(0, next);
+            const DWORD error = check(level);
+            // A missing last level is made afterwards by the caller.
+            const bool missingLast = next == path.size() &&
+                                     (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
+            if (error != ERROR_SUCCESS && !missingLast) {
+                where = level;
+                return error;
+            }
+        }
+        end = next + 1;
+    }
+    return ERROR_SUCCESS;
+}
+
+bool IsTrustedOwner(PSID owner) {
+    if (!owner || !::IsValidSid(owner)) return false;
+    if (::IsWellKnownSid(owner, WinLocalSystemSid) || ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid)) {
+        return true;
+    }
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    Kernel process(token);
+    return SameSid(owner, UserSid(process.Get()));
+}
+
+DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where) {
+    DWORD error = CheckNoLinks(path, where);
+    if (error != ERROR_SUCCESS) return error;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        where = path;
+        return ::GetLastError();
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
+    const BOOL made = ::CreateDirectoryW(path.c_str(), &attributes);
+    error = made ? ERROR_SUCCESS : ::GetLastError();
+    ::LocalFree(descriptor);
+    if (made) return CheckNoLinks(path, where);
+    where = path;
+    if (error != ERROR_ALREADY_EXISTS) return error;
+    // Someone made it first: ours only if no link leads there and its owner
+    // is one we trust (set-up's, or the spooler's own).
+    error = CheckNoLinks(path, where);
+    if (error != ERROR_SUCCESS) return error;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR existing = nullptr;
+    error = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                    nullptr, nullptr, &existing);
+    if (error != ERROR_SUCCESS) return error;
+    const bool trusted = IsTrustedOwner(owner);
+    ::LocalFree(existing);
+    return trusted ? ERROR_SUCCESS : ERROR_INVALID_OWNER;
+}
+
+}  // namespace orvmon

@@ -1,0 +1,41 @@
+// The folders the monitor writes in as the spooler (its spool files, its
+// log, the users' folders of unattended jobs): made with a protected access
+// list, and never followed through a link. A local user who made such a
+// folder first, or planted a junction or symbolic link on the way to it,
+// could otherwise have the spooler create, overwrite or delete files
+// anywhere.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace orvmon {
+
+// How one level of a path is checked: ERROR_SUCCESS for a plain folder,
+// ERROR_REPARSE_TAG_MISMATCH for a reparse point, ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND where it does not exist, another error otherwise.
+using LevelCheck = DWORD (*)(const std::wstring& level);
+
+// The check of the running system: the level opened with
+// FILE_FLAG_OPEN_REPARSE_POINT, its attributes read from the handle.
+DWORD CheckFolderLevel(const std::wstring& level);
+
+// Checks every level of the full path `path` ("C:\..." or "\\server\share\..."),
+// from the first folder below the volume's root down to `path` itself
+// (which may be missing: it is made afterwards): ERROR_SUCCESS, or the first
+// level's error with that level in `where`.
+DWORD CheckNoLinks(const std::wstring& path, std::wstring& where, LevelCheck check = CheckFolderLevel);
+
+// True when `owner` is LocalSystem, the administrators, or the account this
+// process runs as (set-up run by an administrator).
+bool IsTrustedOwner(PSID owner);
+
+// Makes the folder `path` with the access list `sddl` where it does not
+// exist; an existing one is kept only when no level is a link and its owner
+// is trusted (IsTrustedOwner), else the error (ERROR_REPARSE_TAG_MISMATCH
+// for a link, ERROR_INVALID_OWNER for another account's folder) and the
+// level in `where`. Its parent must exist.
+DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where);
+
+}  // namespace orvmon
