@@ -1,5 +1,7 @@
 #include "job/PdfTarget.h"
 
+#include "seams/TestSeams.h"
+
 #include "job/TargetName.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
@@ -20,24 +22,6 @@ constexpr DWORD kRetryPauseMs = 100;
 constexpr DWORD kCarriedAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// Test seam: the code a test wants every naming attempt to fail with, or 0.
-// The control file is read at each call, so a test can refuse and then
-// allow within one run. A variable value longer than the buffer, or a file
-// whose first 15 bytes hold no number, turns the seam off.
-DWORD RefusalForTest() {
-    wchar_t control[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"ORVPDF_TEST_REPLACE_REFUSAL", control, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 0;
-    fw::FileHandle file(::CreateFileW(control, GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return 0;
-    char text[16] = {};
-    DWORD read = 0;
-    if (!::ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr)) return 0;
-    return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
-}
 
 // Refusals another program's open handle causes, worth waiting for: a
 // viewer or a virus scanner holding the target or the new file. Access
@@ -70,7 +54,7 @@ enum class Naming { Replace, NeverReplace };
 DWORD TryToName(const std::string& finished, const std::string& target, Naming naming,
                 bool& settled) {
     settled = false;
-    if (const DWORD refused = RefusalForTest()) return refused;
+    if (const DWORD refused = seams::FinishedPdfNameRefusal()) return refused;
     const DWORD targetAttributes = ::GetFileAttributesW(fw::Widen(target).c_str());
     const bool exists = targetAttributes != INVALID_FILE_ATTRIBUTES;
     if (exists && naming == Naming::NeverReplace) return ERROR_FILE_EXISTS;

@@ -68,9 +68,8 @@ DWORD CreateHiddenFileIn(const std::string& folder, std::string& path);
 // descriptor and streams), MoveFileEx where none does. A read-only target
 // is refused (ERROR_ACCESS_DENIED), as Windows refuses it; a sharing
 // violation or lock is retried for about two seconds. Returns 0 or the
-// error code. Test seam: where the environment names a file in
-// ORVPDF_TEST_REPLACE_REFUSAL and that file exists, every attempt fails with
-// the code written in it (decimal), so a test can refuse and then allow.
+// error code. Test builds can make every attempt fail with a code of the
+// test's (seams::FinishedPdfNameRefusal).
 DWORD GiveFinishedPdfName(const std::string& finished, const std::string& target);
 
 // The folder part of a full path (backslashes only, as GetFullPathName gives

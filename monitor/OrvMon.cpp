@@ -19,6 +19,7 @@
 #include "framework/Handles.h"
 #include "framework/Text.h"
 #include "job/JobLog.h"
+#include "seams/TestSeams.h"
 
 #include <windows.h>
 #include <winspool.h>
@@ -164,17 +165,10 @@ struct Port {
     DWORD droppedWith = ERROR_SUCCESS;
 };
 
-// Test seam: ORVPDF_TEST_SPOOL_LIMIT=N makes a write that would take the
-// spool file past N bytes fail with ERROR_DISK_FULL, as a full disk does
-// (which this machine's tests cannot bring about). 0 when it is not set.
-ULONGLONG SpoolLimitForTests() {
-    wchar_t value[32] = {};  // a longer value is refused by the call: no limit
-    const DWORD length = ::GetEnvironmentVariableW(L"ORVPDF_TEST_SPOOL_LIMIT", value, 32);
-    return length > 0 && length < 32 ? std::wcstoull(value, nullptr, 10) : 0;
-}
-
 bool WriteSpool(HANDLE file, const BYTE* data, DWORD size, DWORD& written) {
-    const ULONGLONG limit = SpoolLimitForTests();
+    // Test builds can make a write that would take the spool file past a
+    // limit fail as a full disk does (which a test cannot bring about).
+    const ULONGLONG limit = seams::SpoolLimit();
     LARGE_INTEGER length = {};
     if (limit != 0 && ::GetFileSizeEx(file, &length) &&
         static_cast<ULONGLONG>(length.QuadPart) + size > limit) {
@@ -283,6 +277,21 @@ DWORD EnsureUserFolder(const Config& config, HANDLE userToken, std::wstring& use
         return ::GetLastError();
     }
     return ERROR_SUCCESS;
+}
+
+// Why the application, its engine or their folder may not be trusted, or
+// empty: a file or folder anyone but the system, the administrators and
+// the spooler's account could change.
+std::string OpenToOthers(const std::wstring& application) {
+    const std::wstring folder = FolderOf(application);
+    for (const std::wstring& path : {folder, application, folder + L"\\orvpdf.dll"}) {
+        bool writable = true;
+        const DWORD error = orvmon::WritableByOthers(path, writable);
+        if (error == ERROR_FILE_NOT_FOUND && path != application && path != folder) continue;
+        if (error != ERROR_SUCCESS) return ErrorText(("reading the security of " + fw::Narrow(path)).c_str(), error);
+        if (writable) return fw::Narrow(path) + " can be changed by users who are not administrators";
+    }
+    return {};
 }
 
 // The facts the launch is chosen by; the console user's token goes to
@@ -508,6 +517,16 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
                     ? "the application is not set up for the printer"
                     : "the application is missing: " + fw::Narrow(job->config.application));
             ::SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        // The application runs for every user who prints: one that a user
+        // who is not an administrator could replace (its folder inherited
+        // "Authenticated Users: Modify" from a drive's root, say) is not
+        // started.
+        const std::string open = OpenToOthers(job->config.application);
+        if (!open.empty()) {
+            Log(job->config, job->document, "not started: " + open);
+            ::SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
         job->inServiceSession = InServiceSession();

@@ -1,5 +1,6 @@
 #include "monitor/ProtectedFolders.h"
 
+#include "monitor/AccessText.h"
 #include "monitor/UserToken.h"
 
 #include <aclapi.h>
@@ -9,6 +10,8 @@
 
 namespace orvmon {
 namespace {
+
+constexpr wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
 using Kernel = fw::UniqueHandle<fw::KernelHandleTraits>;
 
@@ -73,15 +76,51 @@ DWORD CheckNoLinks(const std::wstring& path, std::wstring& where, LevelCheck che
     return ERROR_SUCCESS;
 }
 
-bool IsTrustedOwner(PSID owner) {
-    if (!owner || !::IsValidSid(owner)) return false;
-    if (::IsWellKnownSid(owner, WinLocalSystemSid) || ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid)) {
+bool IsTrustedAccount(PSID account) {
+    if (!account || !::IsValidSid(account)) return false;
+    if (::IsWellKnownSid(account, WinLocalSystemSid) || ::IsWellKnownSid(account, WinBuiltinAdministratorsSid)) {
         return true;
+    }
+    PSID installer = nullptr;
+    if (::ConvertStringSidToSidW(kTrustedInstaller, &installer)) {
+        const bool same = ::EqualSid(account, installer) != FALSE;
+        ::LocalFree(installer);
+        if (same) return true;
     }
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
     Kernel process(token);
-    return SameSid(owner, UserSid(process.Get()));
+    return SameSid(account, UserSid(process.Get()));
+}
+
+DWORD WritableByOthers(const std::wstring& path, bool& writable) {
+    writable = true;
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                                nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) return error;
+    std::vector<AccessEntry> entries;
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(dacl, i, &ace)) continue;
+        const auto* header = static_cast<const ACE_HEADER*>(ace);
+        AccessEntry entry;
+        entry.allows = header->AceType == ACCESS_ALLOWED_ACE_TYPE;
+        entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
+        if (entry.allows) {
+            const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+            entry.mask = allowed->Mask;
+            entry.trustedAccount = IsTrustedAccount(const_cast<DWORD*>(&allowed->SidStart));
+        }
+        entries.push_back(entry);
+    }
+    // The owner may change the access list whatever it says.
+    writable = !IsTrustedAccount(owner) || LetsOthersWrite(entries, dacl == nullptr);
+    ::LocalFree(descriptor);
+    return ERROR_SUCCESS;
 }
 
 DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where) {
@@ -109,7 +148,7 @@ DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, 
     error = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
                                     nullptr, nullptr, &existing);
     if (error != ERROR_SUCCESS) return error;
-    const bool trusted = IsTrustedOwner(owner);
+    const bool trusted = IsTrustedAccount(owner);
     ::LocalFree(existing);
     return trusted ? ERROR_SUCCESS : ERROR_INVALID_OWNER;
 }

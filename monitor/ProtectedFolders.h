@@ -27,13 +27,20 @@ DWORD CheckFolderLevel(const std::wstring& level);
 // level's error with that level in `where`.
 DWORD CheckNoLinks(const std::wstring& path, std::wstring& where, LevelCheck check = CheckFolderLevel);
 
-// True when `owner` is LocalSystem, the administrators, or the account this
-// process runs as (set-up run by an administrator).
-bool IsTrustedOwner(PSID owner);
+// True when `account` is LocalSystem, the administrators, TrustedInstaller,
+// or the account this process runs as (the spooler's; set-up's, run by an
+// administrator).
+bool IsTrustedAccount(PSID account);
+
+// Whether anyone but a trusted account can change the file or folder at
+// `path` (its owner, or an entry of its access list that lets them write,
+// add files, delete or change the list): ERROR_SUCCESS with the answer in
+// `writable`, or the error reading its security.
+DWORD WritableByOthers(const std::wstring& path, bool& writable);
 
 // Makes the folder `path` with the access list `sddl` where it does not
 // exist; an existing one is kept only when no level is a link and its owner
-// is trusted (IsTrustedOwner), else the error (ERROR_REPARSE_TAG_MISMATCH
+// is trusted (IsTrustedAccount), else the error (ERROR_REPARSE_TAG_MISMATCH
 // for a link, ERROR_INVALID_OWNER for another account's folder) and the
 // level in `where`. Its parent must exist.
 DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where);

@@ -69,8 +69,9 @@ stage "building"
 "$root/scripts/build.sh" --no-tests >/dev/null
 cmake --build "$tree" --target app_driver engine_probe fake_engine_good >&2
 
+# The shipped application, without the test seams.
 export WINEPREFIX="$runs/wineprefix" ORV_BUILD_DIR="$tree" ORV_TRIPLE=i686-w64-mingw32 \
-  ORV_SOURCE_DIR="$root" ORV_TEST_DIR_UNIX="$runs/cases"
+  ORV_SOURCE_DIR="$root" ORV_TEST_DIR_UNIX="$runs/cases" ORV_APP_EXE="$tree/app/orvpdf.exe"
 prefix_triple=i686-w64-mingw32
 if [ "$emulate" = 1 ]; then
   # The x86_64 driver: only its own target, never that tree's engine. Where
@@ -108,7 +109,7 @@ smoke() {
   xvfb-run -a -s "-screen 0 1280x1024x24" python3 -m unittest -v smoke_i686 || result=$?
   if [ -n "${ORV_SMOKE_EMULATED:-}" ]; then
     stage "the installer in the 64-bit prefix (the installer emulated)"
-    ORV_BUILD_DIR="$root/build/x86_64" ORV_TRIPLE=x86_64-w64-mingw32 ORV_DRIVER= ORV_DRIVER_TRIPLE= \
+    ORV_BUILD_DIR="$root/build/x86_64" ORV_TRIPLE=x86_64-w64-mingw32 ORV_DRIVER= ORV_DRIVER_TRIPLE= ORV_APP_EXE= \
       ORV_TEST_DIR_UNIX="$ORV_TEST_DIR_UNIX/installer" \
       ORV_INSTALLER="$root/build/orvpdf-4.0-setup.exe" \
       xvfb-run -a -s "-screen 0 1280x1024x24" python3 -m unittest -v test_installer || result=$?

@@ -1,5 +1,7 @@
 #include "settings/SettingsLocation.h"
 
+#include "seams/TestSeams.h"
+
 #include "framework/Text.h"
 
 #include <windows.h>
@@ -59,9 +61,8 @@ std::string ChooseDataFolder(const std::string& exeFolder, bool exeFolderWritabl
 }
 
 bool FolderAcceptsNewFiles(const std::string& folder) {
-    const std::string refused = Environment("ORVPDF_TEST_UNWRITABLE_FOLDER");
-    if (!refused.empty() &&
-        ::lstrcmpiW(fw::Widen(refused).c_str(), fw::Widen(folder).c_str()) == 0) {
+    const std::wstring refused = seams::UnwritableFolder();
+    if (!refused.empty() && ::lstrcmpiW(refused.c_str(), fw::Widen(folder).c_str()) == 0) {
         return false;
     }
     const std::string probe =

@@ -24,8 +24,8 @@ std::string ChooseDataFolder(const std::string& exeFolder, bool exeFolderWritabl
                              const std::string& userFolder);
 
 // True when a new file can be made in `folder` (one is made and deleted).
-// Test seam: ORVPDF_TEST_UNWRITABLE_FOLDER names a folder this answers
-// false for, as Windows would for a standard user under Program Files.
+// Test builds can name a folder this answers false for, as Windows would
+// for a standard user under Program Files (seams::UnwritableFolder).
 bool FolderAcceptsNewFiles(const std::string& folder);
 
 // The folder of setting.ini for the executable's folder. When it is the

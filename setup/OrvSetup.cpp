@@ -44,6 +44,7 @@ int Run(int argc, wchar_t** argv) {
         orvsetup::InstallOptions options;
         options.folder = OwnFolder();
         options.arguments = request.arguments;
+        options.protectFolder = request.protectFolder;
         options.dataFolder = DataFolder();
         options.unattendedFolder = request.unattendedFolder.empty()
                                        ? options.dataFolder + L"\\" + orvmon::kUnattendedFolderName

@@ -26,7 +26,9 @@ SetupRequest ParseSetupArguments(const std::vector<std::wstring>& arguments) {
         SetupAction action = SetupAction::None;
         if (lower == L"/install-printer") action = SetupAction::Install;
         if (lower == L"/uninstall-printer") action = SetupAction::Uninstall;
-        if (action != SetupAction::None) {
+        if (lower == L"/protect-folder") {
+            request.protectFolder = true;
+        } else if (action != SetupAction::None) {
             if (request.action != SetupAction::None) {
                 request.error = L"give one of /install-printer and /uninstall-printer";
                 return request;

@@ -1,5 +1,6 @@
 // The set-up program's command line:
 //   orvsetup.exe /install-printer [/arguments=TEXT] [/unattended-folder=PATH]
+//                [/protect-folder]
 //   orvsetup.exe /uninstall-printer
 // Plain logic; switches compare without letter case.
 #pragma once
@@ -15,6 +16,9 @@ struct SetupRequest {
     SetupAction action = SetupAction::None;
     std::wstring arguments;
     std::wstring unattendedFolder;
+    // /protect-folder: the installer's own folder gets a protected access
+    // list (the installer passes it; by hand, set-up leaves a folder as it is).
+    bool protectFolder = false;
     std::wstring error;  // set for an unknown switch or a missing / doubled action
 };
 

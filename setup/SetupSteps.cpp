@@ -3,10 +3,13 @@
 #include "monitor/AccessText.h"
 #include "monitor/MonitorKeys.h"
 #include "monitor/ProtectedFolders.h"
+#include "setup/ReplaceInUse.h"
 
 #include "framework/Handles.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <winspool.h>
 
 namespace orvsetup {
@@ -64,11 +67,12 @@ bool SetString(HKEY key, const wchar_t* name, const std::wstring& value, std::ve
 bool CopyMonitor(const InstallOptions& options, std::vector<StepFailure>& failures) {
     const std::wstring source = options.folder + L"\\" + orvmon::kMonitorDll;
     const std::wstring target = SystemFolder() + L"\\" + orvmon::kMonitorDll;
-    if (::CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
-    const DWORD error = ::GetLastError();
-    // A spooler that has the monitor loaded holds its file: the same file
-    // there is fine.
+    // The same file there is fine; a spooler that has the monitor loaded
+    // holds it, so a new one takes its place beside it.
     if (SameFileContents(source, target)) return true;
+    std::wstring movedAside;
+    const DWORD error = ReplaceFileInUse(source, target, movedAside);
+    if (error == ERROR_SUCCESS) return true;
     failures.push_back({L"CopyFileW(" + source + L", " + target + L")", error});
     return false;
 }
@@ -105,6 +109,33 @@ bool MakeDataFolders(const InstallOptions& options, std::vector<StepFailure>& fa
                              : error == ERROR_REPARSE_TAG_MISMATCH ? L": a link"
                                                                    : L"";
         failures.push_back({L"the protected folder " + where + why, error});
+        return false;
+    }
+    return true;
+}
+
+// The access list of the application's folder, inherited by every file in
+// it; the administrators own it.
+bool ProtectApplicationFolder(const InstallOptions& options, std::vector<StepFailure>& failures) {
+    if (!options.protectFolder) return true;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(orvmon::ApplicationFolderSddl().c_str(),
+                                                                SDDL_REVISION_1, &descriptor, nullptr)) {
+        failures.push_back({L"ConvertStringSecurityDescriptorToSecurityDescriptorW", ::GetLastError()});
+        return false;
+    }
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    PSID owner = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    ::GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    const DWORD error = ::SetNamedSecurityInfoW(
+        const_cast<wchar_t*>(options.folder.c_str()), SE_FILE_OBJECT,
+        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION, owner,
+        nullptr, dacl, nullptr);
+    ::LocalFree(descriptor);
+    if (error != ERROR_SUCCESS) {
+        failures.push_back({L"SetNamedSecurityInfoW(" + options.folder + L")", error});
         return false;
     }
     return true;
@@ -276,7 +307,7 @@ void RemoveOwnFolder(const std::wstring& folder, std::vector<StepFailure>& failu
 
 std::vector<StepFailure> InstallPrinter(const InstallOptions& options) {
     std::vector<StepFailure> failures;
-    if (!MakeDataFolders(options, failures) || !CopyMonitor(options, failures) || !AddMonitor(failures) ||
+    if (!ProtectApplicationFolder(options, failures) || !MakeDataFolders(options, failures) || !CopyMonitor(options, failures) || !AddMonitor(failures) ||
         !WriteMonitorKey(options, failures)) {
         return failures;
     }

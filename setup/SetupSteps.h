@@ -18,9 +18,12 @@ struct InstallOptions {
     std::wstring arguments;         // extra arguments for the application ("/silent")
     std::wstring dataFolder;        // %ProgramData%\ORV PDF: the monitor's spool and log folders
     std::wstring unattendedFolder;  // jobs of users without a session here
+    bool protectFolder = false;     // give `folder` the application folder's access list
 };
 
-// The data folder with its spool and log folders and the unattended folder,
+// The application's folder protected where asked (ApplicationFolderSddl:
+// nobody but the system and the administrators may change what runs for
+// every user who prints); the data folder with its spool and log folders and the unattended folder,
 // each with a protected access list (refused where one exists that another
 // account owns, or a link leads elsewhere); the monitor DLL copied to the
 // system folder, the monitor, its port and settings, the PostScript driver

@@ -113,10 +113,10 @@ TEST(MonitorFolders, OnlyTheSystemTheAdministratorsOrSetUpsOwnAccountMayOwnAFold
     for (const auto& c : cases) {
         PSID sid = nullptr;
         ASSERT_TRUE(::ConvertStringSidToSidW(c.sid.c_str(), &sid)) << fw::Narrow(c.sid);
-        EXPECT_EQ(c.trusted, orvmon::IsTrustedOwner(sid)) << fw::Narrow(c.sid);
+        EXPECT_EQ(c.trusted, orvmon::IsTrustedAccount(sid)) << fw::Narrow(c.sid);
         ::LocalFree(sid);
     }
-    EXPECT_FALSE(orvmon::IsTrustedOwner(nullptr));
+    EXPECT_FALSE(orvmon::IsTrustedAccount(nullptr));
 }
 
 TEST(MonitorFolders, AMissingFolderIsMadeAndAnExistingOneKept) {

@@ -65,7 +65,7 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
 class MonitorHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        module_ = ::LoadLibraryW(Wide(ts::BinaryDir() + "\\monitor\\orvmon.dll").c_str());
+        module_ = ::LoadLibraryW(Wide(ts::BinaryDir() + "\\tests\\seams\\orvmon.dll").c_str());
         ASSERT_NE(nullptr, module_) << ::GetLastError();
         using Init = LPMONITOR2(WINAPI*)(PMONITORINIT, PHANDLE);
         auto init = reinterpret_cast<Init>(

@@ -148,8 +148,36 @@ TEST(MonitorAccess, EveryListIsProtectedAndNamesOnlyWhoMayUseIt) {
     const std::wstring sid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
     EXPECT_EQ(L"D:P(A;;GA;;;SY)(A;;GA;;;S-1-5-5-0-71361)", orvmon::PrivateObjectSddl(L"S-1-5-5-0-71361"));
     EXPECT_EQ(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", orvmon::ProtectedFolderSddl());
+    EXPECT_EQ(L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)", orvmon::ApplicationFolderSddl());
     EXPECT_EQ(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;" + sid + L")",
               orvmon::UserFolderSddl(sid));
+}
+
+TEST(MonitorAccess, AnApplicationOthersCanChangeIsNotTrusted) {
+    using Entry = orvmon::AccessEntry;
+    const unsigned long kReadExecute = 0x1200a9, kModify = 0x1301bf, kFull = 0x1f01ff;
+    const unsigned long kAddFile = 0x2, kWriteDac = 0x40000, kGenericWrite = 0x40000000;
+    const Entry system{true, false, kFull, true};
+    struct {
+        const char* situation;
+        std::vector<Entry> entries;
+        bool nullList;
+        bool othersWrite;
+    } cases[] = {
+        {"installer's list", {system, {true, false, kReadExecute, false}}, false, false},
+        {"users may modify (inherited from C:\\)", {system, {true, false, kModify, false}}, false, true},
+        {"users may add files to the folder", {system, {true, false, kAddFile, false}}, false, true},
+        {"users may change the list", {system, {true, false, kWriteDac, false}}, false, true},
+        {"generic write", {{true, false, kGenericWrite, false}}, false, true},
+        {"a deny entry grants nothing", {system, {false, false, kFull, false}}, false, false},
+        {"CREATOR OWNER, inherit only", {system, {true, true, kFull, false}}, false, false},
+        {"administrators full control", {{true, false, kFull, true}}, false, false},
+        {"no list at all", {}, true, true},
+        {"an empty list", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.othersWrite, orvmon::LetsOthersWrite(c.entries, c.nullList)) << c.situation;
+    }
 }
 
 TEST(MonitorHandOver, AnUnattendedRunIsSilentAndRunsNoAction) {

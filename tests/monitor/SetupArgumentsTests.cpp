@@ -14,15 +14,18 @@ TEST(SetupArguments, ActionsAndValues) {
         const wchar_t* extra;
         const wchar_t* folder;
         bool error;
+        bool protect = false;
     } cases[] = {
         {{L"/install-printer"}, SetupAction::Install, L"", L"", false},
         {{L"/INSTALL-Printer", L"/Arguments=/silent /x", L"/unattended-folder=D:\\Jobs"},
          SetupAction::Install, L"/silent /x", L"D:\\Jobs", false},
+        {{L"/install-printer", L"/Protect-Folder"}, SetupAction::Install, L"", L"", false, true},
         {{L"/uninstall-printer"}, SetupAction::Uninstall, L"", L"", false},
         {{}, SetupAction::None, L"", L"", true},
         {{L"/arguments=/silent"}, SetupAction::None, L"/silent", L"", true},
         {{L"/install-printer", L"/uninstall-printer"}, SetupAction::Install, L"", L"", true},
         {{L"/install"}, SetupAction::None, L"", L"", true},
+        {{L"/protect-folder"}, SetupAction::None, L"", L"", true},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -33,6 +36,7 @@ TEST(SetupArguments, ActionsAndValues) {
         EXPECT_EQ(c.action, request.action) << "case " << number;
         EXPECT_EQ(c.extra, request.arguments) << "case " << number;
         EXPECT_EQ(c.folder, request.unattendedFolder) << "case " << number;
+        EXPECT_EQ(c.protect, request.protectFolder) << "case " << number;
     }
 }
 

@@ -18,6 +18,10 @@ DRIVER = os.environ.get("ORV_DRIVER") or os.path.join(BUILD_DIR, "tests", "app",
 DRIVER_TRIPLE = os.environ.get("ORV_DRIVER_TRIPLE") or TRIPLE
 
 DIALOG_TITLE = "Freeware ORV PDF Creator 4.0"
+# The application the cases run: the build with the test seams (a refused
+# rename, an unwritable folder), unless another is named (the 32-bit smoke
+# run takes the shipped one).
+APP_EXE = os.environ.get("ORV_APP_EXE") or os.path.join(BUILD_DIR, "tests", "seams", "orvpdf.exe")
 
 
 def windows_path(path):
@@ -54,7 +58,7 @@ class AppFolder:
             shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.join(self.path, "tmp"), exist_ok=True)
         self.exe = os.path.join(self.path, "orvpdf.exe")
-        shutil.copy(os.path.join(BUILD_DIR, "app", "orvpdf.exe"), self.exe)
+        shutil.copy(APP_EXE, self.exe)
         if engine:
             shutil.copy(engine, os.path.join(self.path, "orvpdf.dll"))
 
@@ -247,9 +251,13 @@ def wine_reg_value(key, name=None):
         text = out.read().decode("latin-1")
     shown = name if name is not None else "(Default)"
     for line in text.splitlines():
-        fields = line.strip().split(None, 2)
-        if len(fields) >= 2 and fields[0] == shown and fields[1].startswith("REG_"):
-            return fields[2] if len(fields) == 3 else ""
+        line = line.strip()
+        # The name may hold blanks: what follows it is the type and the data.
+        if not line.startswith(shown):
+            continue
+        fields = line[len(shown):].split(None, 1)
+        if fields and fields[0].startswith("REG_"):
+            return fields[1] if len(fields) == 2 else ""
     return None
 
 

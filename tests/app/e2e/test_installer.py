@@ -21,6 +21,7 @@ import subprocess
 import tempfile
 
 from harness import AppTestCase, BUILD_DIR, TEST_DIR, WINE64, windows_path, wine_reg, wine_reg_value
+from test_shipped import seam_names_in
 from printing import (DEFAULT_DIR_KEY, MONITOR_KEY, PRINTER_KEY, PROPOSED, PrintingChecks,
                       prefix_path, run_windows, wait_for)
 
@@ -88,6 +89,9 @@ class InstallerTest(AppTestCase, PrintingChecks):
                 self.assertEqual({name: native for name in OUR_BINARIES},
                                  {name: pe_machine(os.path.join(folder, name)) for name in OUR_BINARIES})
                 self.assertEqual(native, pe_machine(prefix_path("windows", "system32", "orvmon.dll")))
+                self.assertEqual({name: [] for name in OUR_BINARIES},
+                                 {name: seam_names_in(os.path.join(folder, name)) for name in OUR_BINARIES},
+                                 "a test seam in what the installer ships")
                 self.assertFalse(os.path.exists(prefix_path("windows", "syswow64", "orvmon.dll")))
                 self.assertEqual(f'"{INSTALL_DIR}\\Uninstall.exe"', wine_reg_value(UNINSTALL_KEY, "UninstallString"))
                 self.assertEqual(INSTALL_DIR, wine_reg_value(INSTALL_KEY))
