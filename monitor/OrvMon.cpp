@@ -317,7 +317,8 @@ orvmon::LaunchFacts GatherFacts(const Job& job, Kernel& consoleToken) {
 // Starts the application as the user of `userToken`, cut down for the
 // conversion, on `desktop` (empty: the user's own).
 bool LaunchAsUser(HANDLE userToken, const std::wstring& commandLine, const std::wstring& folder,
-                  HANDLE input, orvmon::PrivateDesktop* desktop, DWORD jobId, std::string& failedStep) {
+                  HANDLE input, orvmon::PrivateDesktop* desktop, DWORD jobId, std::string& failedStep,
+                  DWORD& processId) {
     orvmon::TokenHandle token = orvmon::ConversionToken(userToken);
     if (!token) {
         failedStep = "CreateRestrictedToken";
@@ -341,13 +342,17 @@ bool LaunchAsUser(HANDLE userToken, const std::wstring& commandLine, const std::
             failedStep = "CreateProcessAsUser";
             return false;
         }
+        processId = ::GetProcessId(process);
         desktop->KeepUntilExit(process);
         return true;
     }
-    if (!orvmon::Launch(request)) {
+    HANDLE process = nullptr;
+    if (!orvmon::Launch(request, &process)) {
         failedStep = "CreateProcessAsUser";
         return false;
     }
+    processId = ::GetProcessId(process);
+    ::CloseHandle(process);
     return true;
 }
 
@@ -370,6 +375,7 @@ bool HandOver(Job& job) {
     const std::wstring interactive =
         orvmon::AppCommandLine(config.application, config.arguments, name, document);
     bool started = false;
+    DWORD processId = 0;
     std::string failedStep = "CreateProcess";
     switch (orvmon::ChooseLaunch(facts)) {
     case orvmon::LaunchWay::Direct: {
@@ -377,16 +383,21 @@ bool HandOver(Job& job) {
         request.commandLine = interactive;
         request.folder = folder;
         request.input = job.spool.Get();
-        started = orvmon::Launch(request);
+        HANDLE process = nullptr;
+        started = orvmon::Launch(request, &process);
+        if (started) {
+            processId = ::GetProcessId(process);
+            ::CloseHandle(process);
+        }
         break;
     }
     case orvmon::LaunchWay::AsCaller:
         started = LaunchAsUser(job.callerToken.Get(), interactive, folder, job.spool.Get(), nullptr,
-                               job.jobId, failedStep);
+                               job.jobId, failedStep, processId);
         break;
     case orvmon::LaunchWay::AsConsoleUser:
         started = LaunchAsUser(consoleToken.Get(), interactive, folder, job.spool.Get(), nullptr,
-                               job.jobId, failedStep);
+                               job.jobId, failedStep, processId);
         break;
     case orvmon::LaunchWay::Unattended: {
         if (config.unattendedFolder.empty()) {
@@ -410,10 +421,11 @@ bool HandOver(Job& job) {
         orvmon::PrivateDesktop desktop;
         started = LaunchAsUser(job.callerToken.Get(),
                                orvmon::UnattendedCommandLine(config.application, target, document),
-                               folder, job.spool.Get(), &desktop, job.jobId, failedStep);
+                               folder, job.spool.Get(), &desktop, job.jobId, failedStep, processId);
         if (started) {
             Log(config, job.document, "no session of the printing user: converted in silent mode to " +
-                                          fw::Narrow(target));
+                                          fw::Narrow(target) + " by process " + std::to_string(processId));
+            return true;
         }
         break;
     }
@@ -432,6 +444,8 @@ bool HandOver(Job& job) {
         ::SetLastError(error);
         return false;
     }
+    // One line for every job handed over, as for every one that was not.
+    Log(config, job.document, "handed over to process " + std::to_string(processId));
     return true;
 }
 

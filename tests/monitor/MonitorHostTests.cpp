@@ -17,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,6 +261,149 @@ TEST_F(MonitorHost, FullDiskDropsTheJobAndFailsItsEnd) {
     EXPECT_TRUE(RecordsEndingWith(".args").empty());
     EXPECT_TRUE(SpoolFiles().empty());
     EXPECT_NE(std::string::npos, MonitorLog().find("printed: big job\tWriteFile of the spool file failed (error 112)"));
+}
+
+// Many users printing at once, as on a print server: 8 users on threads of
+// their own, 25 jobs each, interleaved, of a few bytes to 24 MB, one of
+// them refused by the application. Every job must reach the application
+// exactly once, byte for byte, under its own document name; EndDocPort
+// must return while that application still runs (it holds until this test
+// releases it, so an EndDocPort that waited would never return before the
+// release); the spool folder ends empty and the log has one line a job.
+TEST_F(MonitorHost, EightUsersPrintingTwentyFiveJobsEachLoseAndMixNothing) {
+    constexpr int kUsers = 8, kJobs = 25;
+    auto documentOf = [](int user, int job) { return "user" + std::to_string(user) + " job" + std::to_string(job); };
+    auto contentOf = [](int user, int job) {
+        static const size_t kSizes[] = {6, 1024, 65543, 300000, 2 * 1024 * 1024};
+        size_t size = kSizes[job % 5];
+        if (user == 0 && job == kJobs - 1) size = 24 * 1024 * 1024;
+        const std::string mark = "[" + std::to_string(user) + "," + std::to_string(job) + "]";
+        std::string content = user == 1 && job == 10 ? "%%Refuse " + mark : mark;
+        while (content.size() < size) content += mark;
+        content.resize(size);
+        return content;
+    };
+
+    std::mutex lock;
+    std::vector<std::string> problems;
+    std::map<std::string, std::string> pidOfDocument;  // from the records seen so far
+    std::set<std::string> seen;
+    auto problem = [&](const std::string& text) {
+        std::lock_guard<std::mutex> guard(lock);
+        problems.push_back(text);
+    };
+    // Takes in the records not read yet: the document each stand-in got.
+    auto readRecords = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const std::string& pid : RecordsEndingWith(".args")) {
+            if (seen.count(pid)) continue;
+            // The stand-in holds the file alone while it writes it: read
+            // once it has let go.
+            std::string args;
+            try {
+                args = ReadUtf16File(records_ + "\\" + pid + ".args");
+            } catch (const std::exception&) {
+                continue;
+            }
+            const size_t at = args.find("-sDocumentName=");
+            const size_t end = at == std::string::npos ? at : args.find('"', at);
+            if (end == std::string::npos) continue;
+            seen.insert(pid);
+            const std::string name = args.substr(at, end + 1 - at);
+            if (pidOfDocument.count(name)) problems.push_back("handed over twice: " + name);
+            pidOfDocument[name] = pid;
+        }
+    };
+    // The pid of the stand-in that got `document`, once its record is there.
+    auto pidFor = [&](const std::string& document) {
+        const std::string wanted = "-sDocumentName=" + document + "\"";
+        for (int waited = 0; waited < 60000; waited += 20) {
+            readRecords();
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                const auto found = pidOfDocument.find(wanted);
+                if (found != pidOfDocument.end()) return found->second;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    };
+
+    std::atomic<long long> longestEndDoc{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> users;
+    for (int user = 0; user < kUsers; ++user) {
+        users.emplace_back([&, user] {
+            for (int job = 0; job < kJobs; ++job) {
+                const std::string document = documentOf(user, job);
+                const std::string content = contentOf(user, job);
+                HANDLE port = nullptr;
+                wchar_t portName[] = L"ORVPDF:";
+                if (!table_->pfnOpenPort(monitor_, portName, &port) ||
+                    !Start(table_, port, Wide(document).c_str())) {
+                    problem("could not start " + document);
+                    continue;
+                }
+                size_t at = 0;
+                bool written = true;
+                while (at < content.size() && written) {
+                    const DWORD piece = static_cast<DWORD>(std::min<size_t>(at % 3 ? 65536 : 4093, content.size() - at));
+                    DWORD done = 0;
+                    written = table_->pfnWritePort(port, reinterpret_cast<BYTE*>(const_cast<char*>(content.data() + at)),
+                                                   piece, &done) && done == piece;
+                    at += piece;
+                }
+                const auto before = std::chrono::steady_clock::now();
+                const bool ended = table_->pfnEndDocPort(port);
+                const long long took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - before).count();
+                table_->pfnClosePort(port);
+                long long longest = longestEndDoc.load();
+                while (took > longest && !longestEndDoc.compare_exchange_weak(longest, took)) {}
+                if (!written || !ended) {
+                    problem("not handed over: " + document);
+                    continue;
+                }
+                const std::string pid = pidFor(document);
+                if (pid.empty()) {
+                    problem("never arrived: " + document);
+                    continue;
+                }
+                // Still held: EndDocPort returned while the application ran.
+                if (ts::FileExists(records_ + "\\" + pid + ".done")) problem("EndDocPort waited: " + document);
+                ts::WriteFileBytes(records_ + "\\release-" + pid, "");
+            }
+        });
+    }
+    for (std::thread& user : users) user.join();
+    ASSERT_TRUE(WaitFor([&] { return RecordsEndingWith(".done").size() >= kUsers * kJobs; }, 120000))
+        << RecordsEndingWith(".done").size() << " of " << kUsers * kJobs << " ended";
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d jobs of %d users in %.1f s: %.1f jobs per second; longest EndDocPort %lld ms\n",
+                kUsers * kJobs, kUsers, seconds, kUsers * kJobs / seconds, longestEndDoc.load());
+    EXPECT_EQ(std::vector<std::string>{}, problems);
+
+    EXPECT_EQ(static_cast<size_t>(kUsers * kJobs), RecordsEndingWith(".args").size()) << "one application a job";
+    readRecords();
+    const std::string log = MonitorLog();
+    for (int user = 0; user < kUsers; ++user) {
+        for (int job = 0; job < kJobs; ++job) {
+            const std::string document = documentOf(user, job);
+            const auto found = pidOfDocument.find("-sDocumentName=" + document + "\"");
+            ASSERT_NE(found, pidOfDocument.end()) << document;
+            EXPECT_TRUE(ts::ReadFileBytes(records_ + "\\" + found->second + ".stdin") == contentOf(user, job))
+                << document << " not byte for byte";
+            const std::string line = "printed: " + document + "\thanded over to process ";
+            size_t count = 0;
+            for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+            EXPECT_EQ(1u, count) << document << " in the log";
+        }
+    }
+    size_t lines = 0;
+    for (char c : log) lines += c == '\n';
+    EXPECT_EQ(static_cast<size_t>(kUsers * kJobs), lines) << "one line a job";
+    EXPECT_TRUE(WaitFor([&] { return SpoolFiles().empty(); }, 30000)) << SpoolFiles().size() << " spool files left";
 }
 
 TEST_F(MonitorHost, PortTableAnswersTheSpoolersOtherQuestions) {

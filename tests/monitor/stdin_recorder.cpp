@@ -3,8 +3,10 @@
 // can see that EndDocPort did not wait for it.
 //
 // In the folder named by ORV_RECORD_DIR it writes <pid>.args (its command
-// line), <pid>.stdin (all of standard input) and, once a file "release"
-// exists there (at most 60 s), <pid>.done.
+// line), <pid>.stdin (all of standard input) and, once a file "release" or
+// "release-<pid>" exists there (at most 60 s), <pid>.done. A job holding
+// "%%Refuse" ends with status 1, as the application ends on a job it
+// cannot convert.
 #include <windows.h>
 
 #include <string>
@@ -40,9 +42,12 @@ int main() {
     WriteAll(base + L".args", line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)));
 
     const std::wstring release = std::wstring(folder) + L"\\release";
-    for (int i = 0; i < 600 && ::GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+    const std::wstring mine = release + L"-" + std::to_wstring(::GetCurrentProcessId());
+    for (int i = 0; i < 600 && ::GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                    ::GetFileAttributesW(mine.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++i) {
         ::Sleep(100);
     }
     WriteAll(base + L".done", "", 0);
-    return 0;
+    return input.find("%%Refuse") == std::string::npos ? 0 : 1;
 }
