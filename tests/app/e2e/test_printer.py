@@ -69,6 +69,26 @@ class PrinterTest(AppTestCase, PrintingChecks):
         self.assert_printed_pdf(pdf)
         self.assertEqual([PROPOSED + ".pdf"], os.listdir(self.out))
 
+    def test_thirty_jobs_from_three_threads_at_once_each_become_their_pdf(self):
+        """Concurrency through the real (Wine's) spooler: one printing
+        program sends 30 jobs from 3 threads at once; each becomes its own
+        PDF, with its own page count, under its own name. (Several printing
+        programs at once do not work under Wine itself: each runs a spooler
+        of its own.)"""
+        self.install("/arguments=/silent")
+        status, out, err = run_windows(PRINT_JOB, PRINTER, DOCUMENT, "--jobs", "30", "--threads", "3",
+                                       timeout=600)
+        self.assertEqual(0, status, out + err)
+        expected = {f"{PROPOSED} {k}.pdf": k % 3 + 1 for k in range(1, 31)}
+        self.assertTrue(wait_for(lambda: sorted(expected) == sorted(os.listdir(self.out)), 600),
+                        sorted(set(os.listdir(self.out)) ^ set(expected)))
+        pages = {}
+        for name in expected:
+            info = subprocess.run(["pdfinfo", os.path.join(self.out, name)], capture_output=True, check=True)
+            pages[name] = int(next(line.split()[-1] for line in info.stdout.decode("latin-1").splitlines()
+                                   if line.startswith("Pages:")))
+        self.assertEqual(expected, pages)
+
     def test_a_document_named_in_another_script_keeps_its_name_and_title(self):
         """The printer driver writes the title in the ANSI code page, which
         turns a Greek name into question marks; the spooler's Unicode name,
