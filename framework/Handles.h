@@ -55,6 +55,13 @@ struct FileHandleTraits {
     static void Close(Type h) noexcept { ::CloseHandle(h); }
 };
 
+// A FindFirstFile search, closed with FindClose.
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) noexcept { ::FindClose(h); }
+};
+
 struct ModuleTraits {
     using Type = HMODULE;
     static Type Invalid() noexcept { return nullptr; }
@@ -82,6 +89,7 @@ struct GdiObjectTraits {
 
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 using FileHandle = UniqueHandle<FileHandleTraits>;
+using FindHandle = UniqueHandle<FindHandleTraits>;
 using Module = UniqueHandle<ModuleTraits>;
 using RegKey = UniqueHandle<RegKeyTraits>;
 using LocalMemory = UniqueHandle<LocalMemoryTraits>;

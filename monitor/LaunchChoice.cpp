@@ -3,7 +3,7 @@
 namespace orvmon {
 
 LaunchWay ChooseLaunch(const LaunchFacts& facts) {
-    if (!facts.inServiceSession) return LaunchWay::Direct;
+    if (!facts.inServiceSession) return facts.monitorIsLocalSystem ? LaunchWay::Refuse : LaunchWay::Direct;
     // Without the printing user's token the only one left is the spooler's.
     if (!facts.haveCallerToken || facts.callerIsSpoolerAccount) return LaunchWay::Refuse;
     if (facts.callerSession != 0) return LaunchWay::AsCaller;

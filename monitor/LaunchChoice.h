@@ -7,6 +7,10 @@
 namespace orvmon {
 
 struct LaunchFacts {
+    // The spooler's process runs as LocalSystem: nothing may be started
+    // as it (a spooler in a user's session never is; one that is, or whose
+    // account could not be read, refuses).
+    bool monitorIsLocalSystem = false;
     // The monitor runs in session 0, where no user sees a window.
     bool inServiceSession = false;
     // StartDocPort ran impersonating the printing user and that token was

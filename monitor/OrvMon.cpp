@@ -191,9 +191,25 @@ BOOL Guarded(F&& body) {
     return FALSE;
 }
 
-bool InServiceSession() {
+// What the spooler's process is, read once when the monitor is loaded (the
+// spooler does not impersonate anyone then). Where it cannot be read, the
+// answers are the safe ones: session 0, LocalSystem, so no job is started
+// as this process.
+struct MonitorIdentity {
+    bool inServiceSession = true;
+    bool isLocalSystem = true;
+};
+MonitorIdentity g_identity;
+
+MonitorIdentity ReadIdentity() {
+    MonitorIdentity identity;
     DWORD session = 0;
-    return ::ProcessIdToSessionId(::GetCurrentProcessId(), &session) && session == 0;
+    if (::ProcessIdToSessionId(::GetCurrentProcessId(), &session)) identity.inServiceSession = session == 0;
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return identity;
+    Kernel process(token);
+    if (!orvmon::UserSid(process.Get()).empty()) identity.isLocalSystem = orvmon::IsLocalSystem(process.Get());
+    return identity;
 }
 
 // The job's copy in the monitor's spool folder, made as the spooler: a
@@ -298,6 +314,7 @@ std::string OpenToOthers(const std::wstring& application) {
 // `consoleToken` where it may be used.
 orvmon::LaunchFacts GatherFacts(const Job& job, Kernel& consoleToken) {
     orvmon::LaunchFacts facts;
+    facts.monitorIsLocalSystem = g_identity.isLocalSystem;
     facts.inServiceSession = job.inServiceSession;
     facts.haveCallerToken = job.callerToken.IsValid();
     facts.callerSession = job.callerSession;
@@ -305,7 +322,10 @@ orvmon::LaunchFacts GatherFacts(const Job& job, Kernel& consoleToken) {
     facts.callerIsSpoolerAccount = orvmon::IsLocalSystem(job.callerToken.Get());
     if (facts.callerSession != 0) return facts;
     HANDLE token = nullptr;
-    if (::WTSQueryUserToken(::WTSGetActiveConsoleSessionId(), &token)) {
+    // WTSQueryUserToken needs the spooler's own privilege (SeTcb), which
+    // the printing user's impersonation token does not have.
+    orvmon::AsThisProcess spooler;
+    if (spooler.Started() && ::WTSQueryUserToken(::WTSGetActiveConsoleSessionId(), &token)) {
         consoleToken.Reset(token);
         facts.haveConsoleToken = true;
         const std::vector<BYTE> owner = orvmon::UserSid(job.callerToken.Get());
@@ -318,39 +338,36 @@ orvmon::LaunchFacts GatherFacts(const Job& job, Kernel& consoleToken) {
 // conversion, on `desktop` (empty: the user's own).
 bool LaunchAsUser(HANDLE userToken, const std::wstring& commandLine, const std::wstring& folder,
                   HANDLE input, orvmon::PrivateDesktop* desktop, DWORD jobId, std::string& failedStep,
-                  DWORD& processId) {
-    orvmon::TokenHandle token = orvmon::ConversionToken(userToken);
-    if (!token) {
-        failedStep = "CreateRestrictedToken";
+                  DWORD& processId, DWORD& error) {
+    auto fail = [&](const char* step) {
+        error = ::GetLastError();
+        failedStep = step;
         return false;
-    }
+    };
+    orvmon::TokenHandle token = orvmon::ConversionToken(userToken);
+    if (!token) return fail("CreateRestrictedToken");
     orvmon::LaunchRequest request;
     request.token = token.Get();
     request.commandLine = commandLine;
     request.folder = folder;
     request.input = input;
+    HANDLE process = nullptr;
     if (desktop) {
         std::vector<BYTE> sid = orvmon::LogonSid(token.Get());
         if (sid.empty()) sid = orvmon::UserSid(token.Get());
-        if (!desktop->Create(sid, jobId)) {
-            failedStep = "CreateWindowStation";
-            return false;
+        {
+            // Made by the spooler, not by the user it impersonates.
+            orvmon::AsThisProcess spooler;
+            if (!spooler.Started() || !desktop->Create(sid, jobId)) return fail("CreateWindowStation");
+            if (!spooler.End()) return fail("SetThreadToken");
         }
         request.desktop = desktop->Name();
-        HANDLE process = nullptr;
-        if (!orvmon::Launch(request, &process)) {
-            failedStep = "CreateProcessAsUser";
-            return false;
-        }
+        if (!orvmon::Launch(request, &process)) return fail("CreateProcessAsUser");
         processId = ::GetProcessId(process);
         desktop->KeepUntilExit(process);
         return true;
     }
-    HANDLE process = nullptr;
-    if (!orvmon::Launch(request, &process)) {
-        failedStep = "CreateProcessAsUser";
-        return false;
-    }
+    if (!orvmon::Launch(request, &process)) return fail("CreateProcessAsUser");
     processId = ::GetProcessId(process);
     ::CloseHandle(process);
     return true;
@@ -367,6 +384,16 @@ bool HandOver(Job& job) {
         ::SetLastError(error);
         return false;
     }
+    // The application runs for every user who prints: one that a user who
+    // is not an administrator could replace (its folder inherited
+    // "Authenticated Users: Modify" from a drive's root, say) is not
+    // started. Checked here, just before it would be.
+    const std::string open = OpenToOthers(config.application);
+    if (!open.empty()) {
+        Log(config, job.document, "not started: " + open);
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     const std::wstring name = fw::Widen(orvmon::ProposedPdfName(DocumentNameText(job.document)));
     const std::wstring document = ShortDocumentName(job.document);
     Kernel consoleToken;
@@ -376,6 +403,7 @@ bool HandOver(Job& job) {
         orvmon::AppCommandLine(config.application, config.arguments, name, document);
     bool started = false;
     DWORD processId = 0;
+    DWORD error = ERROR_SUCCESS;
     std::string failedStep = "CreateProcess";
     switch (orvmon::ChooseLaunch(facts)) {
     case orvmon::LaunchWay::Direct: {
@@ -388,16 +416,18 @@ bool HandOver(Job& job) {
         if (started) {
             processId = ::GetProcessId(process);
             ::CloseHandle(process);
+        } else {
+            error = ::GetLastError();
         }
         break;
     }
     case orvmon::LaunchWay::AsCaller:
         started = LaunchAsUser(job.callerToken.Get(), interactive, folder, job.spool.Get(), nullptr,
-                               job.jobId, failedStep, processId);
+                               job.jobId, failedStep, processId, error);
         break;
     case orvmon::LaunchWay::AsConsoleUser:
         started = LaunchAsUser(consoleToken.Get(), interactive, folder, job.spool.Get(), nullptr,
-                               job.jobId, failedStep, processId);
+                               job.jobId, failedStep, processId, error);
         break;
     case orvmon::LaunchWay::Unattended: {
         if (config.unattendedFolder.empty()) {
@@ -406,10 +436,10 @@ bool HandOver(Job& job) {
             return false;
         }
         std::wstring userFolder;
-        const DWORD error = EnsureUserFolder(config, job.callerToken.Get(), userFolder, failedStep);
-        if (error != ERROR_SUCCESS) {
-            Log(config, job.document, ErrorText(failedStep.c_str(), error));
-            ::SetLastError(error);
+        const DWORD folderError = EnsureUserFolder(config, job.callerToken.Get(), userFolder, failedStep);
+        if (folderError != ERROR_SUCCESS) {
+            Log(config, job.document, ErrorText(failedStep.c_str(), folderError));
+            ::SetLastError(folderError);
             return false;
         }
         const std::wstring target = orvmon::UnattendedTarget(config.unattendedFolder, userFolder, name);
@@ -421,7 +451,7 @@ bool HandOver(Job& job) {
         orvmon::PrivateDesktop desktop;
         started = LaunchAsUser(job.callerToken.Get(),
                                orvmon::UnattendedCommandLine(config.application, target, document),
-                               folder, job.spool.Get(), &desktop, job.jobId, failedStep, processId);
+                               folder, job.spool.Get(), &desktop, job.jobId, failedStep, processId, error);
         if (started) {
             Log(config, job.document, "no session of the printing user: converted in silent mode to " +
                                           fw::Narrow(target) + " by process " + std::to_string(processId));
@@ -439,7 +469,6 @@ bool HandOver(Job& job) {
         return false;
     }
     if (!started) {
-        const DWORD error = ::GetLastError();
         Log(config, job.document, ErrorText(failedStep.c_str(), error));
         ::SetLastError(error);
         return false;
@@ -533,17 +562,7 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
             ::SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
-        // The application runs for every user who prints: one that a user
-        // who is not an administrator could replace (its folder inherited
-        // "Authenticated Users: Modify" from a drive's root, say) is not
-        // started.
-        const std::string open = OpenToOthers(job->config.application);
-        if (!open.empty()) {
-            Log(job->config, job->document, "not started: " + open);
-            ::SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
-        job->inServiceSession = InServiceSession();
+        job->inServiceSession = g_identity.inServiceSession;
         if (job->inServiceSession) {
             job->callerToken = orvmon::PrimaryTokenOfThread();
             DWORD session = 0, size = 0;
@@ -663,6 +682,7 @@ int g_monitor = 0;
 }  // namespace
 
 extern "C" LPMONITOR2 WINAPI InitializePrintMonitor2(PMONITORINIT, PHANDLE monitor) {
+    g_identity = ReadIdentity();
     if (monitor) *monitor = &g_monitor;
     return &g_table;
 }

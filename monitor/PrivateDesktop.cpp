@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 namespace orvmon {
 namespace {
@@ -89,7 +90,15 @@ bool PrivateDesktop::Create(const std::vector<BYTE>& sid, DWORD jobId) {
 
 void PrivateDesktop::KeepUntilExit(HANDLE process) {
     HMODULE self = nullptr;
-    auto* holder = new Holder{process, station_, desktop_, nullptr};
+    auto* holder = new (std::nothrow) Holder{process, station_, desktop_, nullptr};
+    if (!holder) {
+        // No memory: they stay open for the spooler's life rather than
+        // vanish under the running process.
+        ::CloseHandle(process);
+        station_ = nullptr;
+        desktop_ = nullptr;
+        return;
+    }
     if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                              reinterpret_cast<LPCWSTR>(&CloseAfterExit), &self)) {
         holder->self = self;

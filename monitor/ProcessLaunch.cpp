@@ -149,7 +149,14 @@ bool Launch(const LaunchRequest& request, HANDLE* processOut) {
         return Fail(error);
     }
     if (!started) return Fail(startError);
-    ::ResumeThread(process.hThread);
+    if (::ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+        // A child that never runs would hold the spool file for ever.
+        const DWORD error = ::GetLastError();
+        ::TerminateProcess(process.hProcess, ERROR_ACCESS_DENIED);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        return Fail(error);
+    }
     ::CloseHandle(process.hThread);
     if (processOut) *processOut = process.hProcess;
     else ::CloseHandle(process.hProcess);

@@ -39,10 +39,33 @@ DWORD CheckFolderLevel(const std::wstring& level) {
     if (!::GetFileInformationByHandle(handle.Get(), &info)) return ::GetLastError();
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_REPARSE_TAG_MISMATCH;
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
+    // The folder's entry, read by name, as well: a file system that opens
+    // a link as what it leads to (Wine's, for a Unix symbolic link) still
+    // marks the entry itself as a reparse point.
+    const DWORD entry = ::GetFileAttributesW(level.c_str());
+    if (entry == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+    if (entry & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_REPARSE_TAG_MISMATCH;
     return ERROR_SUCCESS;
 }
 
 namespace {
+
+// Gives `path` the access list of `sddl`, protected from inheritance.
+DWORD SetProtectedList(const std::wstring& path, const std::wstring& sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return ::GetLastError();
+    }
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    const DWORD error = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                nullptr, nullptr, dacl, nullptr);
+    ::LocalFree(descriptor);
+    return error;
+}
 
 bool SameSid(PSID a, const std::vector<BYTE>& b) {
     return !b.empty() && ::EqualSid(a, const_cast<BYTE*>(b.data()));
@@ -108,12 +131,36 @@ DWORD WritableByOthers(const std::wstring& path, bool& writable) {
         if (!::GetAce(dacl, i, &ace)) continue;
         const auto* header = static_cast<const ACE_HEADER*>(ace);
         AccessEntry entry;
-        entry.allows = header->AceType == ACCESS_ALLOWED_ACE_TYPE;
         entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
-        if (entry.allows) {
+        switch (header->AceType) {
+        case ACCESS_ALLOWED_ACE_TYPE:
+        case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
+            // The same layout: the rights, then the SID.
             const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
             entry.mask = allowed->Mask;
             entry.trustedAccount = IsTrustedAccount(const_cast<DWORD*>(&allowed->SidStart));
+            break;
+        }
+        case ACCESS_DENIED_ACE_TYPE:
+        case ACCESS_DENIED_OBJECT_ACE_TYPE:
+        case ACCESS_DENIED_CALLBACK_ACE_TYPE:
+        case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
+        case SYSTEM_AUDIT_ACE_TYPE:
+        case SYSTEM_ALARM_ACE_TYPE:
+        case SYSTEM_AUDIT_OBJECT_ACE_TYPE:
+        case SYSTEM_ALARM_OBJECT_ACE_TYPE:
+        case SYSTEM_AUDIT_CALLBACK_ACE_TYPE:
+        case SYSTEM_ALARM_CALLBACK_ACE_TYPE:
+        case SYSTEM_AUDIT_CALLBACK_OBJECT_ACE_TYPE:
+        case SYSTEM_ALARM_CALLBACK_OBJECT_ACE_TYPE:
+        case SYSTEM_MANDATORY_LABEL_ACE_TYPE:
+            entry.allows = false;  // grants nothing
+            break;
+        default:
+            // An allow entry of another layout, or one this code does not
+            // know: taken as letting anyone do anything.
+            entry.mask = GENERIC_ALL;
+            break;
         }
         entries.push_back(entry);
     }
@@ -123,7 +170,8 @@ DWORD WritableByOthers(const std::wstring& path, bool& writable) {
     return ERROR_SUCCESS;
 }
 
-DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where) {
+DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where,
+                            bool resetExisting) {
     DWORD error = CheckNoLinks(path, where);
     if (error != ERROR_SUCCESS) return error;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -150,7 +198,16 @@ DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, 
     if (error != ERROR_SUCCESS) return error;
     const bool trusted = IsTrustedAccount(owner);
     ::LocalFree(existing);
-    return trusted ? ERROR_SUCCESS : ERROR_INVALID_OWNER;
+    if (!trusted) return ERROR_INVALID_OWNER;
+    if (resetExisting) {
+        error = SetProtectedList(path, sddl);
+        if (error != ERROR_SUCCESS) return error;
+    }
+    // Ours, and nobody else may write in it either.
+    bool writable = true;
+    error = WritableByOthers(path, writable);
+    if (error != ERROR_SUCCESS) return error;
+    return writable ? ERROR_INVALID_OWNER : ERROR_SUCCESS;
 }
 
 }  // namespace orvmon

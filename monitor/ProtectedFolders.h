@@ -18,7 +18,8 @@ namespace orvmon {
 using LevelCheck = DWORD (*)(const std::wstring& level);
 
 // The check of the running system: the level opened with
-// FILE_FLAG_OPEN_REPARSE_POINT, its attributes read from the handle.
+// FILE_FLAG_OPEN_REPARSE_POINT, its attributes read from the handle and,
+// by name, from its folder entry.
 DWORD CheckFolderLevel(const std::wstring& level);
 
 // Checks every level of the full path `path` ("C:\..." or "\\server\share\..."),
@@ -39,10 +40,13 @@ bool IsTrustedAccount(PSID account);
 DWORD WritableByOthers(const std::wstring& path, bool& writable);
 
 // Makes the folder `path` with the access list `sddl` where it does not
-// exist; an existing one is kept only when no level is a link and its owner
-// is trusted (IsTrustedAccount), else the error (ERROR_REPARSE_TAG_MISMATCH
-// for a link, ERROR_INVALID_OWNER for another account's folder) and the
-// level in `where`. Its parent must exist.
-DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where);
+// exist. An existing one is kept only when no level is a link, its owner is
+// trusted (IsTrustedAccount) and nobody else may write in it; with
+// `resetExisting` (set-up, run by an administrator) it is given the list
+// first. Else the error (ERROR_REPARSE_TAG_MISMATCH for a link,
+// ERROR_INVALID_OWNER for another account's folder or one others may
+// write in) and the level in `where`. Its parent must exist.
+DWORD EnsureProtectedFolder(const std::wstring& path, const std::wstring& sddl, std::wstring& where,
+                            bool resetExisting = false);
 
 }  // namespace orvmon

@@ -95,8 +95,14 @@ TokenHandle ConversionToken(HANDLE userToken) {
         if (luid.LowPart == changeNotify.LowPart && luid.HighPart == changeNotify.HighPart) continue;
         deleted.push_back({luid, 0});
     }
+    // An elevated administrator's conversion is no administrator: the group
+    // stays in the token only to deny.
+    BYTE administrators[SECURITY_MAX_SID_SIZE] = {};
+    DWORD sidSize = sizeof(administrators);
+    if (!::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &sidSize)) return {};
+    SID_AND_ATTRIBUTES disabled = {administrators, 0};
     HANDLE restricted = nullptr;
-    if (!::CreateRestrictedToken(userToken, DISABLE_MAX_PRIVILEGE, 0, nullptr,
+    if (!::CreateRestrictedToken(userToken, DISABLE_MAX_PRIVILEGE, 1, &disabled,
                                  static_cast<DWORD>(deleted.size()), deleted.empty() ? nullptr : deleted.data(),
                                  0, nullptr, &restricted)) {
         return {};

@@ -31,9 +31,9 @@ bool IsLocalSystem(HANDLE token);
 std::wstring UserName(HANDLE token);
 
 // The token a conversion runs with: the user's own, without any privilege
-// but the one every process has (bypass traverse checking), at medium
-// integrity where the user's was higher (an elevated administrator), never
-// above. Invalid, with the last error set, when it cannot be made.
+// but the one every process has (bypass traverse checking), the
+// administrators group only to deny, at medium integrity where the user's
+// was higher (an elevated administrator), never above. Invalid, with the last error set, when it cannot be made.
 TokenHandle ConversionToken(HANDLE userToken);
 
 // The monitor's own files are written as the spooler, never as the user it

@@ -4,6 +4,7 @@
 // with the call and its error code; the exit status is 0 when every step
 // succeeded, 1 after a failed step, 2 for a wrong command line.
 #include "setup/SetupArguments.h"
+#include "setup/DeleteTree.h"
 #include "setup/SetupSteps.h"
 
 #include "monitor/MonitorKeys.h"
@@ -55,8 +56,12 @@ int Run(int argc, wchar_t** argv) {
         failures = orvsetup::UninstallPrinter(kept);
         // The users' PDFs are theirs: the administrator decides.
         if (!kept.empty() && ::GetFileAttributesW(kept.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            std::fwprintf(stdout, L"orvsetup: the PDFs of jobs converted without a session stay in %ls\n",
-                          kept.c_str());
+            if (request.removeUsersPdfs) {
+                orvsetup::DeleteTreeNotFollowingLinks(kept, failures);
+            } else {
+                std::fwprintf(stdout, L"orvsetup: the PDFs of jobs converted without a session stay in %ls\n",
+                              kept.c_str());
+            }
         }
     }
     for (const orvsetup::StepFailure& failure : failures) {

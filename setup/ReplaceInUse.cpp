@@ -21,8 +21,9 @@ DWORD ReplaceFileInUse(const std::wstring& source, const std::wstring& target, s
         movedAside = aside;
         if (!::CopyFileW(source.c_str(), target.c_str(), TRUE)) {
             const DWORD copyError = ::GetLastError();
-            // Put back what was there, so the printer still has a monitor.
-            ::MoveFileExW(aside.c_str(), target.c_str(), 0);
+            // Put back what was there (over what the failed copy may have
+            // left), so the printer still has a monitor.
+            ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
             movedAside.clear();
             return copyError;
         }

@@ -28,6 +28,8 @@ SetupRequest ParseSetupArguments(const std::vector<std::wstring>& arguments) {
         if (lower == L"/uninstall-printer") action = SetupAction::Uninstall;
         if (lower == L"/protect-folder") {
             request.protectFolder = true;
+        } else if (lower == L"/remove-users-pdfs") {
+            request.removeUsersPdfs = true;
         } else if (action != SetupAction::None) {
             if (request.action != SetupAction::None) {
                 request.error = L"give one of /install-printer and /uninstall-printer";

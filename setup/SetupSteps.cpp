@@ -3,6 +3,7 @@
 #include "monitor/AccessText.h"
 #include "monitor/MonitorKeys.h"
 #include "monitor/ProtectedFolders.h"
+#include "setup/DeleteTree.h"
 #include "setup/ReplaceInUse.h"
 
 #include "framework/Handles.h"
@@ -11,6 +12,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 #include <winspool.h>
+
+#include <cstdio>
 
 namespace orvsetup {
 
@@ -64,6 +67,30 @@ bool SetString(HKEY key, const wchar_t* name, const std::wstring& value, std::ve
     return true;
 }
 
+// Stops and starts the spooler so that it loads the new monitor: the one it
+// has loaded stays in use until then. False when that could not be done
+// (the new monitor then takes over at the spooler's next start).
+bool RestartSpooler() {
+    SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return false;
+    SC_HANDLE spooler = ::OpenServiceW(manager, L"Spooler", SERVICE_STOP | SERVICE_START | SERVICE_QUERY_STATUS);
+    bool restarted = false;
+    if (spooler) {
+        SERVICE_STATUS status = {};
+        if (::ControlService(spooler, SERVICE_CONTROL_STOP, &status)) {
+            for (int i = 0; i < 300 && ::QueryServiceStatus(spooler, &status) &&
+                            status.dwCurrentState != SERVICE_STOPPED;
+                 ++i) {
+                ::Sleep(100);
+            }
+        }
+        restarted = ::StartServiceW(spooler, 0, nullptr) != FALSE;
+        ::CloseServiceHandle(spooler);
+    }
+    ::CloseServiceHandle(manager);
+    return restarted;
+}
+
 bool CopyMonitor(const InstallOptions& options, std::vector<StepFailure>& failures) {
     const std::wstring source = options.folder + L"\\" + orvmon::kMonitorDll;
     const std::wstring target = SystemFolder() + L"\\" + orvmon::kMonitorDll;
@@ -72,7 +99,12 @@ bool CopyMonitor(const InstallOptions& options, std::vector<StepFailure>& failur
     if (SameFileContents(source, target)) return true;
     std::wstring movedAside;
     const DWORD error = ReplaceFileInUse(source, target, movedAside);
-    if (error == ERROR_SUCCESS) return true;
+    if (error == ERROR_SUCCESS) {
+        if (!movedAside.empty() && !RestartSpooler()) {
+            std::fwprintf(stdout, L"orvsetup: the new port monitor takes over when the spooler next starts\n");
+        }
+        return true;
+    }
     failures.push_back({L"CopyFileW(" + source + L", " + target + L")", error});
     return false;
 }
@@ -103,9 +135,9 @@ bool MakeDataFolders(const InstallOptions& options, std::vector<StepFailure>& fa
     for (const std::wstring& folder :
          {options.dataFolder, SpoolFolder(options), LogFolder(options), options.unattendedFolder}) {
         std::wstring where;
-        const DWORD error = orvmon::EnsureProtectedFolder(folder, orvmon::ProtectedFolderSddl(), where);
+        const DWORD error = orvmon::EnsureProtectedFolder(folder, orvmon::ProtectedFolderSddl(), where, true);
         if (error == ERROR_SUCCESS) continue;
-        const wchar_t* why = error == ERROR_INVALID_OWNER         ? L": another account owns it"
+        const wchar_t* why = error == ERROR_INVALID_OWNER         ? L": another account owns it or may write in it"
                              : error == ERROR_REPARSE_TAG_MISMATCH ? L": a link"
                                                                    : L"";
         failures.push_back({L"the protected folder " + where + why, error});
@@ -280,27 +312,11 @@ void ReadFolders(std::wstring& unattended, std::wstring& spool, std::wstring& lo
     log = read(orvmon::kLogFolderValue);
 }
 
-// The monitor's spool or log folder and the files in it (no subfolders are
-// ever made there); never through a link.
+// The monitor's spool or log folder and what is in it; never through a
+// link.
 void RemoveOwnFolder(const std::wstring& folder, std::vector<StepFailure>& failures) {
     if (folder.empty() || ::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-    std::wstring where;
-    const DWORD error = orvmon::CheckNoLinks(folder, where);
-    if (error != ERROR_SUCCESS) {
-        failures.push_back({L"the folder " + where, error});
-        return;
-    }
-    WIN32_FIND_DATAW found = {};
-    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            const std::wstring file = folder + L"\\" + found.cFileName;
-            if (!::DeleteFileW(file.c_str())) failures.push_back({L"DeleteFileW(" + file + L")", ::GetLastError()});
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    if (!::RemoveDirectoryW(folder.c_str())) failures.push_back({L"RemoveDirectoryW(" + folder + L")", ::GetLastError()});
+    DeleteTreeNotFollowingLinks(folder, failures);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 //
 // What only Windows shows, measured under Wine 8: Wine keeps no access list
 // or owner set on a file (both read back as its defaults, made from the
-// Unix mode), makes no link through CreateSymbolicLinkW and follows a Unix
-// symbolic link as if it were the folder. So the walk over the levels is
-// tested with a stand-in check of each level, the owner decision with SIDs,
-// and the access lists as text (MonitorLogicTests); icacls on the folders,
-// a junction refused, a folder another user made first refused, only on
-// Windows.
+// Unix mode) and makes no link through CreateSymbolicLinkW. A Unix symbolic
+// link, though, it opens as the folder it leads to while marking its entry
+// as a reparse point: the tests plant one where a user would plant a
+// junction, and the walk over the levels is tested besides with a stand-in
+// check of each level, the owner decision with SIDs, and the access lists
+// as text (MonitorLogicTests); icacls on the folders and a folder another
+// user made first refused, only on Windows.
 #include "monitor/ProtectedFolders.h"
 
 #include "monitor/AccessText.h"
@@ -135,6 +136,37 @@ TEST(MonitorFolders, AMissingFolderIsMadeAndAnExistingOneKept) {
     EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS),
               orvmon::EnsureProtectedFolder(root + L"\\no\\such", orvmon::ProtectedFolderSddl(), where));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((root + L"\\no").c_str()));
+}
+
+TEST(MonitorFolders, APlantedLinkIsRefusedAtEveryLevel) {
+    const std::string root = ts::MakeEmptyDir("planted");
+    const std::string elsewhere = root + "\\elsewhere";
+    const std::string data = root + "\\ORV PDF";
+    ASSERT_TRUE(::CreateDirectoryW(Wide(elsewhere).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(Wide(data).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(Wide(data + "\\Unattended jobs").c_str(), nullptr));
+    // A user's own folder, made before the monitor made it, leading to
+    // where the user wants the PDFs written.
+    const std::string user = data + "\\Unattended jobs\\ann (S-1-5-21-9)";
+    ASSERT_TRUE(ts::PlantUnixLink(elsewhere, user));
+    std::wstring where;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_REPARSE_TAG_MISMATCH), orvmon::CheckNoLinks(Wide(user), where));
+    EXPECT_EQ(Wide(user), where);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_REPARSE_TAG_MISMATCH),
+              orvmon::EnsureProtectedFolder(Wide(user + "\\2026"), orvmon::ProtectedFolderSddl(), where));
+    EXPECT_EQ(Wide(user), where);
+    EXPECT_TRUE(ts::ListFiles(elsewhere).empty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(Wide(elsewhere + "\\2026").c_str()))
+        << "nothing was made where the link leads";
+
+    // A link higher up: the data folder itself.
+    const std::string plantedData = root + "\\ORV PDF 2";
+    ASSERT_TRUE(ts::PlantUnixLink(data, plantedData));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_REPARSE_TAG_MISMATCH),
+              orvmon::CheckNoLinks(Wide(plantedData + "\\Unattended jobs"), where));
+    EXPECT_EQ(Wide(plantedData), where);
+    // The real folders still pass.
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), orvmon::CheckNoLinks(Wide(data + "\\Unattended jobs"), where));
 }
 
 }  // namespace

@@ -215,6 +215,11 @@ TEST(MonitorLaunch, EachSituationHasItsWayAndNoneIsTheSpooler) {
         {"no caller token, nobody logged on", true, false, false, 0, false, false, LaunchWay::Refuse},
         {"a LocalSystem service printed", true, true, true, 0, true, true, LaunchWay::Refuse},
     };
+    // A spooler outside session 0 that is LocalSystem all the same (or whose
+    // account could not be read) starts nothing as itself.
+    orvmon::LaunchFacts asSystem;
+    asSystem.monitorIsLocalSystem = true;
+    EXPECT_EQ(LaunchWay::Refuse, orvmon::ChooseLaunch(asSystem));
     for (const Case& c : cases) {
         orvmon::LaunchFacts facts;
         facts.inServiceSession = c.service;

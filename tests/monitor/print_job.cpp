@@ -48,7 +48,16 @@ Printed Failed(const char* call) {
 }
 
 Printed PrintDocument(const wchar_t* printer, const wchar_t* name, const wchar_t* output, int pages) {
-    HDC dc = ::CreateDCW(nullptr, printer, nullptr, nullptr);
+    // Wine's printer driver, asked for DCs from several threads at once,
+    // now and then refuses one with a sharing violation (once in five runs
+    // of thirty jobs here), before any job exists: tried again, as a
+    // program would, it cannot double a job.
+    HDC dc = nullptr;
+    for (int attempt = 0; !dc && attempt < 20; ++attempt) {
+        dc = ::CreateDCW(nullptr, printer, nullptr, nullptr);
+        if (!dc && ::GetLastError() != ERROR_SHARING_VIOLATION) break;
+        if (!dc) ::Sleep(100);
+    }
     if (!dc) return Failed("CreateDC");
     const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
     DOCINFOW doc = {};

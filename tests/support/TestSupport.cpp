@@ -12,7 +12,55 @@ namespace testing_support {
 
 namespace {
 
+// The Unix path Wine maps a Windows path to, or empty outside Wine.
+std::string UnixPath(const std::string& path) {
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    char* converted = toUnix(fw::Widen(path).c_str());
+    if (!converted) return {};
+    std::string text = converted;
+    ::HeapFree(::GetProcessHeap(), 0, converted);
+    return text;
+}
+
+// Runs a Unix program through Wine without touching the test's own files
+// (RunProcess keeps its streams in TestDir(), which may be being emptied).
+ProcessResult RunUnix(const std::string& commandLine) {
+    ProcessResult result;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::wstring mutableLine = fw::Widen(commandLine);
+    if (!::CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        return result;
+    }
+    fw::KernelHandle processHandle(process.hProcess);
+    fw::KernelHandle threadHandle(process.hThread);
+    result.finished = ::WaitForSingleObject(processHandle.Get(), 30000) == WAIT_OBJECT_0;
+    ::GetExitCodeProcess(processHandle.Get(), &result.exitCode);
+    return result;
+}
+
+
+// Under Wine, rm removes the folder: it takes a link a test planted
+// (PlantUnixLink) as the link it is, dangling or not, which Wine cannot
+// remove. Elsewhere the folder is walked, and a link is never followed.
 void RemoveTree(const std::string& folder) {
+    if (::GetFileAttributesW(fw::Widen(folder).c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    const std::string unixPath = UnixPath(folder);
+    if (!unixPath.empty()) {
+        RunUnix("Z:\\bin\\rm -rf \"" + unixPath + "\"");
+        // The process Wine reports for a Unix program ends before it has
+        // run; rm removes the folder itself last.
+        for (int i = 0; i < 200 && ::GetFileAttributesW(fw::Widen(folder).c_str()) != INVALID_FILE_ATTRIBUTES;
+             ++i) {
+            ::Sleep(50);
+        }
+        return;
+    }
     WIN32_FIND_DATAW entry;
     HANDLE find = ::FindFirstFileW(fw::Widen(folder + "\\*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
@@ -20,8 +68,11 @@ void RemoveTree(const std::string& folder) {
             std::string name = fw::Narrow(entry.cFileName);
             if (name == "." || name == "..") continue;
             std::string path = folder + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
                 RemoveTree(path);
+            } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                ::RemoveDirectoryW(fw::Widen(path).c_str());
             } else {
                 ::SetFileAttributesW(fw::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
                 ::DeleteFileW(fw::Widen(path).c_str());
@@ -147,4 +198,17 @@ ProcessResult RunProcess(const std::string& commandLine, const std::string& inpu
     return result;
 }
 
+bool PlantUnixLink(const std::string& target, const std::string& link) {
+    const std::string unixTarget = UnixPath(target), unixLink = UnixPath(link);
+    if (unixTarget.empty() || unixLink.empty()) return false;
+    // Wine starts a Unix program as it starts a Windows one, though the
+    // process it reports ends before ln has run: the link tells.
+    RunUnix("Z:\\bin\\ln -s -n \"" + unixTarget + "\" \"" + unixLink + "\"");
+    for (int i = 0; i < 100; ++i) {
+        const DWORD attributes = ::GetFileAttributesW(fw::Widen(link).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+        ::Sleep(100);
+    }
+    return false;
+}
 }  // namespace testing_support

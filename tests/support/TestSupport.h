@@ -33,4 +33,9 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& commandLine, const std::string& input = "",
                          unsigned long timeoutMs = 60000);
 
+// Makes `link` (a Windows path) a Unix symbolic link to the folder `target`
+// (a Windows path), which Wine shows as a reparse point: how a junction a
+// user planted looks here. False where that cannot be done (not under Wine).
+bool PlantUnixLink(const std::string& target, const std::string& link);
+
 }  // namespace testing_support
