@@ -1,4 +1,4 @@
-#include "job/JobInput.h"
+#include "job/input/JobInput.h"
 
 #include "framework/Text.h"
 

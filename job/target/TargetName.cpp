@@ -1,4 +1,4 @@
-#include "job/TargetName.h"
+#include "job/target/TargetName.h"
 
 #include "framework/Text.h"
 

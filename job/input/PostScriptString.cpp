@@ -1,4 +1,4 @@
-#include "job/PostScriptString.h"
+#include "job/input/PostScriptString.h"
 
 namespace {
 

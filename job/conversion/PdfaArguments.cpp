@@ -1,6 +1,6 @@
-#include "job/PdfaArguments.h"
+#include "job/conversion/PdfaArguments.h"
 
-#include "job/ConversionJob.h"
+#include "job/conversion/ConversionJob.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "job/JobLog.h"
+#include "job/silent/JobLog.h"
 
 #include "framework/Handles.h"
 #include "framework/Text.h"

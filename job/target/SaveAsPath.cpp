@@ -1,6 +1,6 @@
-#include "job/SaveAsPath.h"
+#include "job/target/SaveAsPath.h"
 
-#include "job/OutputPath.h"
+#include "job/target/OutputPath.h"
 #include "framework/Text.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
-#include "job/JobPreview.h"
+#include "job/conversion/JobPreview.h"
 
-#include "job/ConversionJob.h"
-#include "job/JobSpool.h"
+#include "job/conversion/ConversionJob.h"
+#include "job/input/JobSpool.h"
 #include "engine/EngineInputFeed.h"
 #include "engine/EngineRun.h"
 #include "engine/ErrorCapture.h"

@@ -1,7 +1,7 @@
-#include "job/DocInfoMark.h"
+#include "job/conversion/DocInfoMark.h"
 
-#include "job/DscText.h"
-#include "job/PostScriptString.h"
+#include "job/input/DscText.h"
+#include "job/input/PostScriptString.h"
 #include "framework/Text.h"
 
 

@@ -1,4 +1,4 @@
-#include "job/JobProgress.h"
+#include "job/conversion/JobProgress.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "job/TempFile.h"
+#include "job/input/TempFile.h"
 
 #include "framework/Text.h"
 

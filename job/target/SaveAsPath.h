@@ -2,7 +2,7 @@
 // name proposed on the command line.
 #pragma once
 
-#include "job/TargetName.h"
+#include "job/target/TargetName.h"
 
 #include <string>
 

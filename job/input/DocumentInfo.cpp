@@ -1,4 +1,4 @@
-#include "job/DocumentInfo.h"
+#include "job/input/DocumentInfo.h"
 
 #include "framework/Text.h"
 

@@ -3,7 +3,7 @@
 // encrypts it afterwards (revision 6, AESv3), before the PDF takes its name.
 #pragma once
 
-#include "job/ConversionJob.h"
+#include "job/conversion/ConversionJob.h"
 
 #include <cstdint>
 #include <string>

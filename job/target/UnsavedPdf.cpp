@@ -1,4 +1,4 @@
-#include "job/UnsavedPdf.h"
+#include "job/target/UnsavedPdf.h"
 
 std::string DescribeUnsavedPdf(const std::string& target, const std::string& reason,
                                const std::string& keptPath) {

@@ -1,8 +1,8 @@
-#include "job/JobSpool.h"
+#include "job/input/JobSpool.h"
 
 #include "framework/Text.h"
 
-#include "job/TempFile.h"
+#include "job/input/TempFile.h"
 
 namespace {
 

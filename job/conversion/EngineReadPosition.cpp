@@ -1,4 +1,4 @@
-#include "job/EngineReadPosition.h"
+#include "job/conversion/EngineReadPosition.h"
 
 #include "engine/RuntimeDescriptors.h"
 #include "framework/Text.h"

@@ -2,7 +2,7 @@
 // after the job, so that it overrides whatever the job's own comments say.
 #pragma once
 
-#include "job/DscHeader.h"
+#include "job/input/DscHeader.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
-#include "job/PdfEncryption.h"
+#include "job/finished/PdfEncryption.h"
 
-#include "job/PdfTarget.h"
+#include "job/target/PdfTarget.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Text.h"

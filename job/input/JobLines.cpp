@@ -1,4 +1,4 @@
-#include "job/JobLines.h"
+#include "job/input/JobLines.h"
 
 #include <cstring>
 

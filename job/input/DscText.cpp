@@ -1,7 +1,7 @@
-#include "job/DscText.h"
+#include "job/input/DscText.h"
 
 #include "framework/Text.h"
-#include "job/PostScriptString.h"
+#include "job/input/PostScriptString.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
-#include "job/PdfTarget.h"
+#include "job/target/PdfTarget.h"
 
 #include "seams/TestSeams.h"
 
-#include "job/TargetName.h"
+#include "job/target/TargetName.h"
 #include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Text.h"

@@ -1,7 +1,7 @@
-#include "job/ProcessContext.h"
+#include "job/input/ProcessContext.h"
 
-#include "job/JobInput.h"
-#include "job/TempFile.h"
+#include "job/input/JobInput.h"
+#include "job/input/TempFile.h"
 #include "framework/Text.h"
 #include "settings/SettingsLocation.h"
 #include "settings/Singleton.h"

@@ -1,8 +1,8 @@
-#include "job/CommandLineBuilder.h"
+#include "job/conversion/CommandLineBuilder.h"
 
 #include "framework/Handles.h"
 #include "framework/Text.h"
-#include "job/TempFile.h"
+#include "job/input/TempFile.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "job/PostActionRunner.h"
+#include "job/finished/PostActionRunner.h"
 
 #include "framework/Handles.h"
 #include "framework/Text.h"
-#include "job/MapiWide.h"
+#include "job/finished/MapiWide.h"
 #include "res/resource.h"
 
 #include <mapi.h>

@@ -1,4 +1,4 @@
-#include "job/OutputPath.h"
+#include "job/target/OutputPath.h"
 
 #include "framework/Text.h"
 
