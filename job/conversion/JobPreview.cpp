@@ -2,6 +2,7 @@
 
 #include "job/conversion/ConversionJob.h"
 #include "job/input/JobSpool.h"
+#include "display/DisplayDevice.h"
 #include "engine/EngineInputFeed.h"
 #include "engine/EngineRun.h"
 #include "engine/ErrorCapture.h"
@@ -51,7 +52,7 @@ bool PreviewJob(PreviewOutcome& outcome, EnginePollHandler* poll) {
     InputFeedScope feed;
     EngineErrorCapture capture;
     outcome.status =
-        RunEngine(static_cast<int>(argv.size()), argv.data(), poll, EngineDisplay::On);
+        RunEngine(static_cast<int>(argv.size()), argv.data(), poll, &DisplayDevice());
     outcome.cancelled = EngineInputCancelled();
     outcome.errorText = capture.Text();
     return true;
