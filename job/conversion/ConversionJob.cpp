@@ -4,6 +4,7 @@
 
 #include "job/conversion/CommandLineBuilder.h"
 #include "job/conversion/DocInfoMark.h"
+#include "job/conversion/EngineReport.h"
 #include "job/conversion/PdfaArguments.h"
 #include "job/finished/PdfEncryption.h"
 #include "job/input/DscHeader.h"
@@ -238,10 +239,4 @@ std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::strin
     const std::string detail = EngineReportTail(outcome.errorText);
     if (!detail.empty()) text += "\n\n" + detail;
     return text;
-}
-
-std::string EngineReportTail(const std::string& report) {
-    const size_t kShown = 1500;
-    if (report.size() <= kShown) return report;
-    return "..." + report.substr(report.size() - kShown);
 }

@@ -2,14 +2,12 @@
 // "Save as:" text and closing the dialog.
 #pragma once
 
-#include <functional>
+#include "settings/SettingReader.h"
+
 #include <string>
 #include <vector>
 
 class EnginePollHandler;
-
-// Reads one value of setting.ini (section, key); empty when not set.
-using SettingReader = std::function<std::string(const char* section, const char* key)>;
 
 // One stored switch as the engine is given it: "key=value" (UTF-8), except
 // for a password with a character beyond ASCII, which becomes
@@ -93,7 +91,3 @@ bool ConvertJobAndReplace(const std::string& outputPath, EngineOutcome& outcome,
 
 // The text shown to the user when the engine failed or wrote no PDF.
 std::string DescribeEngineFailure(const EngineOutcome& outcome, const std::string& outputPath);
-
-// What of the engine's report is shown: only the end of a long one (with
-// "..." before it), which holds the engine's reason.
-std::string EngineReportTail(const std::string& report);

@@ -1,6 +1,7 @@
 #include "job/conversion/JobPreview.h"
 
 #include "job/conversion/ConversionJob.h"
+#include "job/conversion/EngineReport.h"
 #include "job/input/JobSpool.h"
 #include "display/DisplayDevice.h"
 #include "engine/EngineInputFeed.h"

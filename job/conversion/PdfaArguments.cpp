@@ -1,6 +1,6 @@
 #include "job/conversion/PdfaArguments.h"
 
-#include "job/conversion/ConversionJob.h"
+#include "job/conversion/EngineReport.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // encrypts it afterwards (revision 6, AESv3), before the PDF takes its name.
 #pragma once
 
-#include "job/conversion/ConversionJob.h"
+#include "settings/SettingReader.h"
 
 #include <cstdint>
 #include <string>
