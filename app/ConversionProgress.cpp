@@ -1,6 +1,6 @@
 #include "app/ConversionProgress.h"
 
-#include "job/CommandLineBuilder.h"
+#include "job/conversion/CommandLineBuilder.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 // main dialog takes no input meanwhile, apart from being moved.
 #pragma once
 
-#include "job/EngineReadPosition.h"
-#include "job/JobProgress.h"
+#include "job/conversion/EngineReadPosition.h"
+#include "job/conversion/JobProgress.h"
 #include "app/ProgressDlg.h"
 #include "engine/EnginePoll.h"
 #include "framework/Wnd.h"

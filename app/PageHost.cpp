@@ -1,7 +1,7 @@
 #include "app/PageHost.h"
 
-#include "job/DocumentInfo.h"
-#include "job/JobInput.h"
+#include "job/input/DocumentInfo.h"
+#include "job/input/JobInput.h"
 #include "app/PageLayout.h"
 #include "res/resource.h"
 

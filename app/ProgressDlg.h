@@ -3,7 +3,7 @@
 // press of "Cancel" (or Esc, or the close box); the conversion asks for it.
 #pragma once
 
-#include "job/JobProgress.h"
+#include "job/conversion/JobProgress.h"
 #include "framework/Dialog.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/WexApp.h"
 
-#include "job/SilentRun.h"
+#include "job/silent/SilentRun.h"
 #include "app/WexDlg.h"
 #include "framework/Text.h"
 #include "framework/Unattended.h"

@@ -34,10 +34,10 @@
 //   peak_ws_front_bytes  peak working set after the front end, before the engine
 //   peak_ws_bytes        peak working set of the whole run
 //   peak_commit_bytes    peak private commit (pagefile usage) of the whole run
-#include "job/CommandLineBuilder.h"
-#include "job/ConversionJob.h"
+#include "job/conversion/CommandLineBuilder.h"
+#include "job/conversion/ConversionJob.h"
 #include "app/ConversionProgress.h"
-#include "job/JobInput.h"
+#include "job/input/JobInput.h"
 #include "framework/Text.h"
 #include "framework/Wnd.h"
 #include "settings/Singleton.h"

@@ -2,10 +2,8 @@
 
 #include "engine/ConsoleIo.h"
 #include "engine/EngineEnvironment.h"
-#include "display/DisplayCallbacks.h"
 #include "engine/EngineHostState.h"
 #include "engine/EnginePoll.h"
-#include "display/GuiThread.h"
 #include "engine/RuntimeDescriptors.h"
 #include "engine/StackGuard.h"
 
@@ -49,7 +47,8 @@ int ExitStatusFromCode(int code) {
 
 }  // namespace
 
-int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler, EngineDisplay display) {
+int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler,
+              const EngineDisplay* display) {
     // Nothing outside our folder may widen what the job can read.
     const EngineEnvironmentScope environment;
     // Each run has a fresh state and a GUI thread of its own, so one process
@@ -78,10 +77,9 @@ int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler, EngineDispl
         return 1;
     }
 
-    const bool withDisplay = display == EngineDisplay::On;
-    if (withDisplay) StartGuiThread();
+    if (display) display->startThread();
     engine.set_stdio(state.instance, EngineStdin, EngineStdout, EngineStderr);
-    if (withDisplay) engine.set_display_callback(state.instance, GetDisplayCallbackTable());
+    if (display) engine.set_display_callback(state.instance, display->callbacks);
     if (pollHandler) {
         SetEnginePollHandler(pollHandler);
         HoldBackEngineStops(false);
@@ -102,6 +100,6 @@ int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler, EngineDispl
     engine.delete_instance(state.instance);
     state.instance = nullptr;
     UnloadEngineLibrary(state.library);
-    if (withDisplay) StopGuiThread();
+    if (display) display->stopThread();
     return ExitStatusFromCode(run.code);
 }

@@ -2,6 +2,18 @@
 #pragma once
 
 class EnginePollHandler;
+struct DisplayCallbackTable;
+
+// The engine's display device as the caller hands it to a run. The engine
+// is given `callbacks`; `startThread` runs before that, once the instance
+// exists, and starts the thread that owns the device's windows;
+// `stopThread` runs once the instance is deleted and the library unloaded,
+// and returns only when that thread has ended.
+struct EngineDisplay {
+    DisplayCallbackTable* callbacks;
+    void (*startThread)();
+    void (*stopThread)();
+};
 
 // Runs the engine over `argv` (argc entries; the first stands for the
 // program name) with the process's standard streams, then unloads it.
@@ -13,8 +25,7 @@ class EnginePollHandler;
 // handler, the engine calls it while it works (EnginePoll.h), and a stop it
 // asks for ends the run with an engine error.
 // The display device's callbacks and the GUI thread that shows its image
-// windows exist only for a run that asks for them (a preview): a job
+// windows exist only for a run that is handed them (a preview): a job
 // converted from a printer queue must not be able to open windows.
-enum class EngineDisplay { Off, On };
 int RunEngine(int argc, char** argv, EnginePollHandler* pollHandler = nullptr,
-              EngineDisplay display = EngineDisplay::Off);
+              const EngineDisplay* display = nullptr);

@@ -2,7 +2,7 @@
 // monitor starts it with. Plain logic; the monitor does the Win32 side.
 #pragma once
 
-#include "job/TargetName.h"
+#include "job/target/TargetName.h"
 
 #include <cstddef>
 #include <string>

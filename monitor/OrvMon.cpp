@@ -18,7 +18,7 @@
 
 #include "framework/Handles.h"
 #include "framework/Text.h"
-#include "job/JobLog.h"
+#include "job/silent/JobLog.h"
 #include "seams/TestSeams.h"
 
 #include <windows.h>

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "job/DocInfoMark.h"
-#include "job/DocumentInfo.h"
-#include "job/DscHeader.h"
-#include "job/DscText.h"
-#include "job/PostScriptString.h"
+#include "job/conversion/DocInfoMark.h"
+#include "job/input/DocumentInfo.h"
+#include "job/input/DscHeader.h"
+#include "job/input/DscText.h"
+#include "job/input/PostScriptString.h"
 #include "framework/File.h"
 
 #include <array>

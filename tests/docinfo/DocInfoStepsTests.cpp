@@ -3,7 +3,7 @@
 // real setting.ini, the rewritten copy replacing the spool file, and the
 // file errors that end a conversion.
 #include "DocInfoFixtures.h"
-#include "job/CommandLineBuilder.h"
+#include "job/conversion/CommandLineBuilder.h"
 #include "settings/Singleton.h"
 
 #include <windows.h>

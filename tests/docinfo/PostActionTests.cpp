@@ -1,7 +1,7 @@
 // The actions after creation: the exact shell calls, one real run of each
 // shell action, and the mail hand-over through stand-in MAPI32.DLLs.
 #include "TestSupport.h"
-#include "job/PostActionRunner.h"
+#include "job/finished/PostActionRunner.h"
 #include "framework/Handles.h"
 #include "framework/Text.h"
 

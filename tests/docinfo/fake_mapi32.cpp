@@ -8,7 +8,7 @@
 
 #include <mapi.h>
 
-#include "job/MapiWide.h"
+#include "job/finished/MapiWide.h"
 
 #include <cstdlib>
 #include <string>

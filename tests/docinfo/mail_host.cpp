@@ -4,7 +4,7 @@
 // "window" passes a real (hidden) window, "null" no window, "destroyed" the
 // handle of a window that no longer exists. The MAPI32.DLL found is whatever
 // lies beside this program.
-#include "job/PostActionRunner.h"
+#include "job/finished/PostActionRunner.h"
 #include "framework/Text.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Runs one shell action with the real shell call and ends.
 //   shell_host.exe open|folder <path>
-#include "job/PostActionRunner.h"
+#include "job/finished/PostActionRunner.h"
 
 #include <cstring>
 

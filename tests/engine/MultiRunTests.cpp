@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 #include "TestSupport.h"
 
+#include "display/DisplayDevice.h"
 #include "engine/EngineHostState.h"
 #include "engine/EngineRun.h"
 
@@ -25,7 +26,7 @@ using engine_testing::ScopedEnv;
 int RunWith(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(&argument[0]);
-    return RunEngine(static_cast<int>(argv.size()), argv.data(), nullptr, EngineDisplay::On);
+    return RunEngine(static_cast<int>(argv.size()), argv.data(), nullptr, &DisplayDevice());
 }
 
 TEST(EngineRuns, AnyNumberRunInOneProcessEachWithItsOwnGuiThread) {

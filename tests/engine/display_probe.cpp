@@ -6,6 +6,7 @@
 // and its client area as FOLDER\NAME-client.bmp (as the screen shows them),
 // "menu=ID" picks that system-menu item. Afterwards each page is let go with
 // a newline. Prints "status=N" and "steps=done" or "steps=no window".
+#include "display/DisplayDevice.h"
 #include "engine/EngineInputFeed.h"
 #include "engine/EngineRun.h"
 #include "ScreenCapture.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     std::string result = "not run";
     BeginEngineInputFeed();
     std::thread worker(WorkWindow, folder, steps, std::ref(result));
-    const int status = RunEngine(argc - 3, argv + 3, nullptr, EngineDisplay::On);
+    const int status = RunEngine(argc - 3, argv + 3, nullptr, &DisplayDevice());
     EndEngineInputFeed();
     worker.join();
     std::printf("status=%d\nsteps=%s\n", status, result.c_str());

@@ -5,6 +5,7 @@
 //   engine_probe stop MS ARGS...  the same with a poll handler that asks the
 //                                 engine to stop once MS milliseconds passed
 // After the call it prints what it finds, one "name=value" line each.
+#include "display/DisplayDevice.h"
 #include "engine/EngineHostState.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EnginePoll.h"
@@ -91,7 +92,7 @@ private:
 };
 
 int Run(int argc, char** argv, StopAfter* stopper = nullptr,
-        EngineDisplay display = EngineDisplay::On) {
+        const EngineDisplay* display = &DisplayDevice()) {
     EngineErrorCapture capture;
     int status = RunEngine(argc, argv, stopper, display);
     if (stopper) stopper->Report();
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "load") == 0) return Load();
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0) return Run(argc - 2, argv + 2);
     if (argc >= 3 && std::strcmp(argv[1], "convert") == 0) {
-        return Run(argc - 2, argv + 2, nullptr, EngineDisplay::Off);
+        return Run(argc - 2, argv + 2, nullptr, nullptr);
     }
     if (argc >= 4 && std::strcmp(argv[1], "stop") == 0) {
         StopAfter stopper(static_cast<DWORD>(std::atoi(argv[2])));

@@ -2,11 +2,11 @@
 // each kind of click and focus change, and what the pages show at start.
 #include "PageFixture.h"
 
-#include "job/DocumentInfo.h"
+#include "job/input/DocumentInfo.h"
 #include "pages/DescriptionFields.h"
 #include "pages/OptimizationChoices.h"
 #include "pages/SecurityRules.h"
-#include "job/ConversionJob.h"
+#include "job/conversion/ConversionJob.h"
 #include "res/resource.h"
 #include "settings/Singleton.h"
 

@@ -1,7 +1,7 @@
 // The engine argument list and the temporary files of a conversion.
 #include "TestSupport.h"
-#include "job/CommandLineBuilder.h"
-#include "job/TempFile.h"
+#include "job/conversion/CommandLineBuilder.h"
+#include "job/input/TempFile.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The proposed output name and the splitting of command lines.
 #include "TestSupport.h"
-#include "job/JobInput.h"
-#include "job/SaveAsPath.h"
+#include "job/input/JobInput.h"
+#include "job/target/SaveAsPath.h"
 #include "framework/FileDialog.h"
 #include "framework/Text.h"
 

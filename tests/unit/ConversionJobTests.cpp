@@ -1,7 +1,7 @@
 // The stored switches and the output path as the engine receives them.
-#include "job/ConversionJob.h"
-#include "job/OutputPath.h"
-#include "job/PdfaArguments.h"
+#include "job/conversion/ConversionJob.h"
+#include "job/conversion/PdfaArguments.h"
+#include "job/target/OutputPath.h"
 
 #include <gtest/gtest.h>
 

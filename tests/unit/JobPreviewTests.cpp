@@ -1,5 +1,5 @@
 // The preview's engine arguments and its failure text.
-#include "job/JobPreview.h"
+#include "job/conversion/JobPreview.h"
 
 #include <gtest/gtest.h>
 

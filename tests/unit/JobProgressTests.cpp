@@ -1,6 +1,6 @@
 // The progress figures: the page comments counted in a job read in pieces,
 // and the line and bar position shown from them.
-#include "job/JobProgress.h"
+#include "job/conversion/JobProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The kept job: standard input is read once, to its end, and every later
 // attempt at the conversion works from the kept copy.
 #include "TestSupport.h"
-#include "job/CommandLineBuilder.h"
-#include "job/ConversionJob.h"
-#include "job/DscHeader.h"
-#include "job/JobInput.h"
-#include "job/JobSpool.h"
+#include "job/conversion/CommandLineBuilder.h"
+#include "job/conversion/ConversionJob.h"
+#include "job/input/DscHeader.h"
+#include "job/input/JobInput.h"
+#include "job/input/JobSpool.h"
 #include "framework/File.h"
 #include "settings/Singleton.h"
 

@@ -2,7 +2,7 @@
 // libqpdf itself: revision 6 with AESv3, the permission bits as stored, the
 // passwords in UTF-8, and nothing left beside the file in either outcome.
 // The end-to-end tests read such a PDF with Linux's qpdf and poppler.
-#include "job/PdfEncryption.h"
+#include "job/finished/PdfEncryption.h"
 #include "TestSupport.h"
 
 #include <windows.h>

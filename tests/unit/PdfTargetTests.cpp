@@ -3,7 +3,7 @@
 // kept, the refusals Windows gives (read-only, held files; under Wine through
 // the test seam), never replacing in a silent run, and keeping a finished
 // PDF that cannot take its name.
-#include "job/PdfTarget.h"
+#include "job/target/PdfTarget.h"
 
 #include "framework/Handles.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 // Restoring radio groups and checkboxes on a real dialog.
 #include "TestSupport.h"
-#include "job/PostActions.h"
+#include "job/finished/PostActions.h"
 #include "res/resource.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"

@@ -4,7 +4,7 @@
 // everywhere (and the tests run as root), so the refusal comes through the
 // seam ORVPDF_TEST_UNWRITABLE_FOLDER; only Windows shows the real one.
 #include "framework/Text.h"
-#include "job/JobLog.h"
+#include "job/silent/JobLog.h"
 #include "settings/Ini.h"
 #include "settings/SettingsLocation.h"
 

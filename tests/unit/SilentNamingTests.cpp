@@ -2,10 +2,10 @@
 // title, the numbering of taken names, the log line and the failure line;
 // and how a run ends when something throws, aborts or faults.
 #include "TestSupport.h"
-#include "job/JobLog.h"
-#include "job/JobInput.h"
-#include "job/SilentRun.h"
-#include "job/TargetName.h"
+#include "job/input/JobInput.h"
+#include "job/silent/JobLog.h"
+#include "job/silent/SilentRun.h"
+#include "job/target/TargetName.h"
 #include "framework/Text.h"
 
 #include <gtest/gtest.h>

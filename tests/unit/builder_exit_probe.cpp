@@ -1,7 +1,7 @@
 // Gives the process-wide builder a temporary file, prints its path and ends;
 // "fail" ends with a non-zero status, as after a failed conversion.
-#include "job/CommandLineBuilder.h"
-#include "job/TempFile.h"
+#include "job/conversion/CommandLineBuilder.h"
+#include "job/input/TempFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Prints the proposed output name of its own command line.
-#include "job/JobInput.h"
+#include "job/input/JobInput.h"
 
 #include <cstdio>
 
