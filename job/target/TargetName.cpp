@@ -80,6 +80,19 @@ std::string FileNameFromTitle(const std::string& title, size_t maxCharacters,
     return name;
 }
 
+std::string WithoutDocumentExtension(const std::string& name) {
+    static const char* const kDocumentExtensions[] = {"txt",  "rtf", "doc", "docx", "odt",
+                                                      "xls",  "xlsx", "ods", "ppt", "pptx",
+                                                      "htm",  "html", "pdf", "png", "jpg"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find_first_not_of(' ') >= dot) return name;
+    const std::string extension = name.substr(dot + 1);
+    for (const char* known : kDocumentExtensions) {
+        if (fw::EqualsIgnoringAsciiCase(extension, known)) return name.substr(0, dot);
+    }
+    return name;
+}
+
 std::string NumberedPdfPath(const std::string& pdfPath, int number) {
     if (number <= 1) return pdfPath;
     const size_t extension = pdfPath.size() >= 4 ? pdfPath.size() - 4 : pdfPath.size();

@@ -30,6 +30,14 @@ std::string TitleFromHeaderValue(const std::string& value);
 std::string FileNameFromTitle(const std::string& title, size_t maxCharacters,
                               size_t maxUtf16Units = static_cast<size_t>(-1));
 
+// `name` without the extension of a common document kind (txt, rtf, doc,
+// docx, odt, xls, xlsx, ods, ppt, pptx, htm, html, pdf, png, jpg, in any
+// letter case), which printing programs put into a job's name:
+// "letter.txt" becomes "letter". Any other dot belongs to the title and
+// stays ("Version 2.5", "report.final"); only the last extension goes, and
+// never the whole name (".txt" stays).
+std::string WithoutDocumentExtension(const std::string& name);
+
 // `pdfPath` (ending with ".pdf") with " (n)" before its ".pdf"; n = 1 gives
 // the path unchanged.
 std::string NumberedPdfPath(const std::string& pdfPath, int number);

@@ -158,16 +158,15 @@ std::vector<std::string> ListFiles(const std::string& folder) {
     return names;
 }
 
-ProcessResult RunProcess(const std::string& commandLine, const std::string& input,
-                         unsigned long timeoutMs) {
-    ProcessResult result;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+namespace {
 
-    std::string inputPath = TestDir() + "\\tmp\\stdin.bin";
-    WriteFileBytes(inputPath, input);
+// Starts `commandLine` reading standard input from `inputPath` and writing
+// standard output and error to `outputPath`; the process handle.
+fw::KernelHandle StartWithStreams(const std::string& commandLine, const std::string& inputPath,
+                                  const std::string& outputPath) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     fw::FileHandle in(::CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
                                     OPEN_EXISTING, 0, nullptr));
-    std::string outputPath = TestDir() + "\\tmp\\stdout.bin";
     fw::FileHandle out(::CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                      CREATE_ALWAYS, 0, nullptr));
     if (!in || !out) throw std::runtime_error("cannot prepare standard streams");
@@ -184,18 +183,60 @@ ProcessResult RunProcess(const std::string& commandLine, const std::string& inpu
                           &startup, &process)) {
         throw std::runtime_error("cannot start " + commandLine);
     }
-    fw::KernelHandle processHandle(process.hProcess);
     fw::KernelHandle threadHandle(process.hThread);
-    in.Reset();
-    out.Reset();
-    if (::WaitForSingleObject(processHandle.Get(), timeoutMs) == WAIT_OBJECT_0) {
+    return fw::KernelHandle(process.hProcess);
+}
+
+// Waits for the process until `deadline` (GetTickCount64) and takes its
+// output; ends it when the time is up.
+ProcessResult Collect(HANDLE process, ULONGLONG deadline, const std::string& outputPath) {
+    ProcessResult result;
+    const ULONGLONG now = ::GetTickCount64();
+    const DWORD wait = deadline > now ? static_cast<DWORD>(deadline - now) : 0;
+    if (::WaitForSingleObject(process, wait) == WAIT_OBJECT_0) {
         result.finished = true;
-        ::GetExitCodeProcess(processHandle.Get(), &result.exitCode);
+        ::GetExitCodeProcess(process, &result.exitCode);
     } else {
-        ::TerminateProcess(processHandle.Get(), 99);
+        ::TerminateProcess(process, 99);
+        ::WaitForSingleObject(process, 5000);
     }
     result.output = ReadFileBytes(outputPath);
     return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::string& commandLine, const std::string& input,
+                         unsigned long timeoutMs) {
+    const std::string inputPath = TestDir() + "\\tmp\\stdin.bin";
+    WriteFileBytes(inputPath, input);
+    const std::string outputPath = TestDir() + "\\tmp\\stdout.bin";
+    const fw::KernelHandle process = StartWithStreams(commandLine, inputPath, outputPath);
+    return Collect(process.Get(), ::GetTickCount64() + timeoutMs, outputPath);
+}
+
+ProcessGroup::~ProcessGroup() {
+    for (void* process : m_processes) {
+        ::TerminateProcess(process, 99);
+        ::CloseHandle(process);
+    }
+}
+
+void ProcessGroup::Start(const std::string& commandLine) {
+    const std::string number = std::to_string(m_processes.size());
+    const std::string inputPath = TestDir() + "\\tmp\\group-stdin-" + number + ".bin";
+    WriteFileBytes(inputPath, "");
+    m_outputs.push_back(TestDir() + "\\tmp\\group-stdout-" + number + ".bin");
+    m_processes.push_back(StartWithStreams(commandLine, inputPath, m_outputs.back()).Release());
+}
+
+std::vector<ProcessResult> ProcessGroup::Wait(unsigned long timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    std::vector<ProcessResult> results;
+    for (size_t i = 0; i < m_processes.size(); ++i) {
+        results.push_back(Collect(m_processes[i], deadline, m_outputs[i]));
+    }
+    return results;
 }
 
 bool PlantUnixLink(const std::string& target, const std::string& link) {

@@ -33,6 +33,26 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& commandLine, const std::string& input = "",
                          unsigned long timeoutMs = 60000);
 
+// Programs that must run at the same time: each is started at once with
+// its standard output and error in a file of its own, and Wait collects
+// them all. Programs still running when the group goes are ended.
+class ProcessGroup {
+public:
+    ProcessGroup() = default;
+    ~ProcessGroup();
+    ProcessGroup(const ProcessGroup&) = delete;
+    ProcessGroup& operator=(const ProcessGroup&) = delete;
+
+    // Throws when the program cannot be started.
+    void Start(const std::string& commandLine);
+    // Waits up to `timeoutMs` in all; the results in the order of Start.
+    std::vector<ProcessResult> Wait(unsigned long timeoutMs = 60000);
+
+private:
+    std::vector<void*> m_processes;  // process handles
+    std::vector<std::string> m_outputs;
+};
+
 // Makes `link` (a Windows path) a Unix symbolic link to the folder `target`
 // (a Windows path), which Wine shows as a reparse point: how a junction a
 // user planted looks here. False where that cannot be done (not under Wine).
