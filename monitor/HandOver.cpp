@@ -3,7 +3,12 @@
 namespace orvmon {
 
 std::string ProposedPdfName(const std::string& documentName) {
-    return FileNameFromTitle(documentName, kMaxTitleNameCharacters);
+    // "letter.txt" names the PDF "letter.pdf", not "letter.txt.pdf". The
+    // extension goes before the cleaning, which then takes any dot or blank
+    // left at the end; blanks after the extension go first.
+    const size_t end = documentName.find_last_not_of(' ');
+    const std::string trimmed = end == std::string::npos ? std::string() : documentName.substr(0, end + 1);
+    return FileNameFromTitle(WithoutDocumentExtension(trimmed), kMaxTitleNameCharacters);
 }
 
 std::wstring QuotedArgument(const std::wstring& argument) {

@@ -10,7 +10,8 @@
 namespace orvmon {
 
 // The name the PDF is proposed under: the spooler's document name (UTF-8)
-// cleaned as silent mode cleans titles, at most kMaxTitleNameCharacters
+// without a document extension the printing program added ("letter.txt":
+// WithoutDocumentExtension), cleaned as silent mode cleans titles, at most kMaxTitleNameCharacters
 // characters (a longer name is cut at a character boundary). Empty when
 // nothing usable is left; the application then names the PDF itself.
 std::string ProposedPdfName(const std::string& documentName);

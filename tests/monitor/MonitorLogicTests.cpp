@@ -18,8 +18,17 @@ TEST(MonitorHandOver, ProposedNameIsTheDocumentNameCleaned) {
         const char* expected;
     } cases[] = {
         {"Quarterly report", "Quarterly report"},
-        {"Microsoft Word - Q3: report?.docx", "Microsoft Word - Q3_ report_.docx"},
-        {"C:\\Users\\ann\\notes.txt", "C__Users_ann_notes.txt"},
+        {"Microsoft Word - Q3: report?.docx", "Microsoft Word - Q3_ report_"},
+        {"C:\\Users\\ann\\notes.txt", "C__Users_ann_notes"},
+        // A document extension the printing program put in the name goes;
+        // a dot of the title stays.
+        {"letter.txt", "letter"},
+        {"letter.TXT  ", "letter"},
+        {"Version 2.5", "Version 2.5"},
+        {"report.final", "report.final"},
+        {"summary. .pdf", "summary"},
+        {".txt", ".txt"},  // nothing but an extension: kept, else no name is left
+        {"archive.tar.gz", "archive.tar.gz"},
         {"  trailing dots... ", "trailing dots"},
         {"CON", "_CON"},
         {"\"quoted\"", "_quoted_"},
