@@ -203,4 +203,17 @@ std::string Utf8Prefix(const std::string& utf8, size_t maxCharacters) {
     return utf8.substr(0, end);
 }
 
+bool IsReservedDeviceName(const std::string& name) {
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (EqualsIgnoringAsciiCase(base, device)) return true;
+    }
+    if (base.size() == 4 && base[3] >= '1' && base[3] <= '9') {
+        const std::string prefix = base.substr(0, 3);
+        return EqualsIgnoringAsciiCase(prefix, "COM") || EqualsIgnoringAsciiCase(prefix, "LPT");
+    }
+    return false;
+}
+
 }  // namespace fw

@@ -79,4 +79,9 @@ size_t Utf16Length(const std::string& utf8);
 // split (all its bytes or none).
 std::string Utf8Prefix(const std::string& utf8, size_t maxCharacters);
 
+// True for the names Windows takes as a device, not a file, with or without
+// an extension and in any letter case: CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9 ("nul.txt" and "com1 " are devices too).
+bool IsReservedDeviceName(const std::string& name);
+
 }  // namespace fw

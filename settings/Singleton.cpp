@@ -2,6 +2,7 @@
 
 #include "framework/Text.h"
 #include "settings/IniFile.h"
+#include "settings/ProfileStore.h"
 #include "settings/SettingText.h"
 
 CSingleton& CSingleton::GetInstance() {
@@ -11,7 +12,12 @@ CSingleton& CSingleton::GetInstance() {
 
 void CSingleton::SetFolder(const std::string& folder) {
     m_folder = folder;
-    m_ini.SetPath(SettingsPathForFolder(folder));
+    SelectProfile(kDefaultProfile);
+}
+
+void CSingleton::SelectProfile(const std::string& name) {
+    m_profile = name;
+    m_ini.SetPath(ProfileFilePath(m_folder, name));
 }
 
 std::string SettingsPathForFolder(const std::string& folder) {

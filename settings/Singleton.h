@@ -11,10 +11,17 @@ public:
     static CSingleton& GetInstance();
 
     // Stores the folder (UTF-8; normally the executable's, without a
-    // trailing backslash) and points the reader at setting.ini inside it.
+    // trailing backslash) and points the reader at setting.ini inside it:
+    // the profile "Default".
     void SetFolder(const std::string& folder);
 
+    // Points the reader, and WriteSetting, at the file of profile `name`
+    // in the folder (ProfileFilePath); the name as the profile store gives
+    // it.
+    void SelectProfile(const std::string& name);
+
     const std::string& Folder() const { return m_folder; }
+    const std::string& Profile() const { return m_profile; }
     CIni& Ini() { return m_ini; }
     const char* SettingsPath() const { return m_ini.Path(); }
 
@@ -26,6 +33,7 @@ private:
     CSingleton& operator=(const CSingleton&) = delete;
 
     std::string m_folder;
+    std::string m_profile;
     CIni m_ini;
 };
 

@@ -16,21 +16,6 @@ void TrimTrailingBlanksAndDots(std::string& name) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
 }
 
-// Windows opens the device, not a file, for these names, with or without an
-// extension.
-bool IsReservedDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-        if (fw::EqualsIgnoringAsciiCase(base, device)) return true;
-    }
-    if (base.size() == 4 && base[3] >= '1' && base[3] <= '9') {
-        std::string prefix = base.substr(0, 3);
-        return fw::EqualsIgnoringAsciiCase(prefix, "COM") || fw::EqualsIgnoringAsciiCase(prefix, "LPT");
-    }
-    return false;
-}
-
 // Cuts `name` to at most maxCharacters characters, never inside one; the
 // blanks and dots that then end it go too.
 void CutToCharacters(std::string& name, size_t maxCharacters, size_t maxUtf16Units) {
@@ -72,7 +57,7 @@ std::string FileNameFromTitle(const std::string& title, size_t maxCharacters,
     // Nothing but replaced characters tells nothing about the job.
     if (name.find_first_not_of("_ .") == std::string::npos) return std::string();
     CutToCharacters(name, maxCharacters, maxUtf16Units);
-    if (IsReservedDeviceName(name)) {
+    if (fw::IsReservedDeviceName(name)) {
         // Cut again after the prefix: "_CON..." is no device name at any length.
         name.insert(0, 1, '_');
         CutToCharacters(name, maxCharacters, maxUtf16Units);
