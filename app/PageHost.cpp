@@ -102,3 +102,20 @@ void CPageHost::SetUp(fw::CDialog& dialog) {
     ::MoveWindow(dialog.m_hWnd, window.left, window.top, window.right - window.left,
                  window.bottom - window.top, TRUE);
 }
+
+void CPageHost::Reload(fw::CDialog& dialog) {
+    for (int i = 0; i < PageCount; ++i) {
+        fw::CDialog& page = Page(i);
+        if (!page.m_hWnd) continue;
+        RECT place;
+        ::GetWindowRect(page.m_hWnd, &place);
+        ::MapWindowPoints(nullptr, dialog.m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        // The new page goes where the old one was in the tab order.
+        const HWND before = ::GetWindow(page.m_hWnd, GW_HWNDPREV);
+        ::DestroyWindow(page.m_hWnd);
+        if (!page.Create(&dialog)) continue;
+        ::SetWindowPos(page.m_hWnd, before ? before : HWND_TOP, place.left, place.top,
+                       place.right - place.left, place.bottom - place.top, SWP_NOACTIVATE);
+        ::ShowWindow(page.m_hWnd, i == m_shown ? SW_SHOW : SW_HIDE);
+    }
+}

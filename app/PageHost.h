@@ -15,6 +15,12 @@ public:
     // path is set and before the dialog is centred.
     void SetUp(fw::CDialog& dialog);
 
+    // Makes the pages afresh from the selected profile's file, each in its
+    // place, the shown page shown again: another profile was chosen. The
+    // focus must not be on a page (a page's field stores itself when it
+    // loses the focus, which would then write into the new profile).
+    void Reload(fw::CDialog& dialog);
+
     static constexpr int PageCount = 3;
     // Page i belongs to tab i: Optimization, Description, Security.
     fw::CDialog& Page(int index);

@@ -1,7 +1,11 @@
 #include "app/WexApp.h"
 
 #include "job/silent/SilentRun.h"
+#include "app/AutoSaveRun.h"
 #include "app/WexDlg.h"
+#include "job/input/ProcessContext.h"
+#include "job/target/ProfileTarget.h"
+#include "settings/Singleton.h"
 #include "framework/Text.h"
 #include "framework/Unattended.h"
 
@@ -27,7 +31,22 @@ BOOL CWexApp::InitInstance() {
         return FALSE;
     }
 
-    CWexDlg dialog;
+    std::string profileError;
+    const std::string exeFolder = PrepareProcessContext(&profileError);
+    std::string note;
+    if (!profileError.empty()) {
+        // The job stays: the user sees which options it gets before saving.
+        note = profileError + " The options of the profile \"Default\" are shown.";
+    } else if (ReadSavingOptions(StoredSettingReader()).autoSave) {
+        const AutoSaveResult saved = RunAutoSave(exeFolder);
+        if (saved.kind == AutoSaveResult::Kind::Saved) return FALSE;
+        if (saved.kind == AutoSaveResult::Kind::NotSaved) {
+            note = "The PDF could not be saved automatically:\n\n" + saved.note +
+                   "\n\nThe job is still here: save it another way.";
+        }
+    }
+
+    CWexDlg dialog(exeFolder, note);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;

@@ -4,6 +4,7 @@
 #include "job/conversion/ConversionJob.h"
 #include "app/ConversionProgress.h"
 #include "app/PreviewPoll.h"
+#include "app/ProfileDialogs.h"
 #include "app/SaveFailedDlg.h"
 #include "job/conversion/CommandLineBuilder.h"
 #include "job/conversion/PdfaArguments.h"
@@ -26,7 +27,10 @@
 #include "framework/Text.h"
 #include "res/SaveFailedResource.h"
 #include "res/resource.h"
+#include "job/target/JobNameValues.h"
+#include "job/target/ProfileTarget.h"
 #include "settings/DefaultDir.h"
+#include "settings/ProfileStore.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
 #include "settings/UserManip.h"
@@ -34,6 +38,13 @@
 #include <commdlg.h>
 
 #include <cstdlib>
+
+namespace {
+
+// Posted once the dialog is up: the start note is shown over it.
+constexpr UINT kShowStartNote = WM_APP + 1;
+
+}  // namespace
 
 const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnMessage<CWexDlg>(WM_SYSCOMMAND, &CWexDlg::OnSysCommand),
@@ -49,13 +60,21 @@ const fw::MessageEntry<CWexDlg> CWexDlg::kMessageMap[] = {
     fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_BROWSE, &CWexDlg::OnBrowse),
     fw::OnCommand<CWexDlg>(STN_CLICKED, IDC_BANNER, &CWexDlg::OnBannerClicked),
     fw::OnMessage<CWexDlg>(WM_SETCURSOR, &CWexDlg::OnSetCursor),
+    fw::OnMessage<CWexDlg>(kShowStartNote, &CWexDlg::OnShowStartNote),
+    fw::OnCommand<CWexDlg>(CBN_SELCHANGE, IDC_PROFILE, &CWexDlg::OnProfileChosen),
+    fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_PROFILE_NEW, &CWexDlg::OnNewProfile),
+    fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_PROFILE_RENAME, &CWexDlg::OnRenameProfile),
+    fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_PROFILE_DELETE, &CWexDlg::OnDeleteProfile),
+    fw::OnCommand<CWexDlg>(BN_CLICKED, IDC_PROFILE_SAVING, &CWexDlg::OnSavingOptions),
     fw::OnNotify<CWexDlg>(static_cast<UINT>(NM_CLICK), IDC_TAB, &CWexDlg::OnTabClicked),
     fw::OnNotify<CWexDlg>(TabSelChanged, IDC_TAB, &CWexDlg::OnTabSelChanged),
 };
 
-CWexDlg::CWexDlg()
+CWexDlg::CWexDlg(std::string exeFolder, std::string startNote)
     : fw::CDialog(IDD_ORVPDF_DIALOG),
-      m_hIcon(::LoadIconW(fw::ResourceInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+      m_hIcon(::LoadIconW(fw::ResourceInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_exeFolder(std::move(exeFolder)),
+      m_startNote(std::move(startNote)) {}
 
 CWexDlg::~CWexDlg() = default;
 
@@ -126,18 +145,155 @@ BOOL CWexDlg::OnInitDialog() {
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ::ShowWindow(m_hWnd, SW_SHOW);
     ::SetForegroundWindow(m_hWnd);
+    if (!m_startNote.empty()) ::PostMessageW(m_hWnd, kShowStartNote, 0, 0);
     return TRUE;
 }
 
 void CWexDlg::LoadStartupSettings() {
-    m_exeFolder = PrepareProcessContext();
+    // The buttons' ellipsis is a character of its own, which the template's
+    // code page may not hold.
+    ::SetDlgItemTextW(m_hWnd, IDC_PROFILE_NEW, L"New\u2026");
+    ::SetDlgItemTextW(m_hWnd, IDC_PROFILE_RENAME, L"Rename\u2026");
+    ::SetDlgItemTextW(m_hWnd, IDC_PROFILE_SAVING, L"Saving\u2026");
+    FillProfileList();
 
     RestoreRadioGroup(m_hWnd, "option", "post action", PostActions, PostActionCount,
                       IDC_DO_NOTHING, IDC_EMAIL_TO, IDC_OPEN);
+    m_proposed = ProposeTarget();
+    SetDlgItemText(IDC_SAVE_AS, m_proposed);
+}
 
+std::string CWexDlg::ProposeTarget() {
     CRegStore store;
     const std::string folder = ReadDefaultDir(store, m_exeFolder);
-    SetDlgItemText(IDC_SAVE_AS, ProposeSaveAsPath(folder, GetOutputNameFromCommandLine()));
+    const SavingOptions options = ReadSavingOptions(StoredSettingReader());
+    if (!options.folderTemplate.empty() || !options.nameTemplate.empty()) {
+        // No job is kept yet: the name the printer gave stands for its title.
+        const ProfileTarget target = ExpandProfileTarget(options, folder, GatherJobNameValues(std::string()));
+        if (target.error.empty()) return target.path;
+    }
+    return ProposeSaveAsPath(folder, GetOutputNameFromCommandLine());
+}
+
+void CWexDlg::FillProfileList() {
+    const HWND list = GetDlgItem(IDC_PROFILE);
+    ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    const std::string& shown = CSingleton::GetInstance().Profile();
+    int selected = 0;
+    int index = 0;
+    for (const std::string& name : ListProfiles(CSingleton::GetInstance().Folder())) {
+        ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fw::Widen(name).c_str()));
+        if (name == shown) selected = index;
+        ++index;
+    }
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    const bool isDefault = IsDefaultProfile(shown);
+    ::EnableWindow(GetDlgItem(IDC_PROFILE_RENAME), !isDefault);
+    ::EnableWindow(GetDlgItem(IDC_PROFILE_DELETE), !isDefault);
+}
+
+void CWexDlg::ShowProfile(const std::string& name) {
+    CSingleton& settings = CSingleton::GetInstance();
+    // A field of a page stores itself when it loses the focus: that happens
+    // now, into the profile it belongs to.
+    ::SetFocus(GetDlgItem(IDC_PROFILE));
+    settings.SelectProfile(name);
+    RememberChosenProfile(settings.Folder(), name);
+    m_pages.Reload(*this);
+    RestoreRadioGroup(m_hWnd, "option", "post action", PostActions, PostActionCount,
+                      IDC_DO_NOTHING, IDC_EMAIL_TO, IDC_OPEN);
+    FillProfileList();
+    if (GetDlgItemText(IDC_SAVE_AS) == m_proposed) {
+        m_proposed = ProposeTarget();
+        SetDlgItemText(IDC_SAVE_AS, m_proposed);
+    }
+}
+
+void CWexDlg::OnProfileChosen() {
+    const HWND list = GetDlgItem(IDC_PROFILE);
+    const LRESULT index = ::SendMessageW(list, CB_GETCURSEL, 0, 0);
+    const LRESULT length = index < 0 ? CB_ERR : ::SendMessageW(list, CB_GETLBTEXTLEN, index, 0);
+    if (length < 0) return;
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    ::SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    const std::string name = FindProfile(CSingleton::GetInstance().Folder(), fw::Narrow(text));
+    if (name.empty()) {
+        // Deleted by another window or by hand meanwhile.
+        FillProfileList();
+        return;
+    }
+    if (name != CSingleton::GetInstance().Profile()) ShowProfile(name);
+}
+
+void CWexDlg::OnNewProfile() {
+    const std::string folder = CSingleton::GetInstance().Folder();
+    auto check = [folder](const std::string& name) {
+        const std::string problem = ProfileNameProblem(name);
+        if (!problem.empty()) return problem;
+        if (!FindProfile(folder, name).empty()) return "There is already a profile named \"" + name + "\".";
+        return std::string();
+    };
+    const std::string current = CSingleton::GetInstance().Profile();
+    CProfileNameDlg ask("Name of the new profile (a copy of \"" + current + "\"):", std::string(), check, this);
+    if (ask.DoModal() != IDOK) return;
+    const std::string problem = CreateProfile(folder, current, ask.Name());
+    if (!problem.empty()) {
+        MessageBox(problem, "ORV PDF Creator", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    ShowProfile(FindProfile(folder, ask.Name()));
+}
+
+void CWexDlg::OnRenameProfile() {
+    const std::string folder = CSingleton::GetInstance().Folder();
+    const std::string current = CSingleton::GetInstance().Profile();
+    if (IsDefaultProfile(current)) return;
+    auto check = [folder, current](const std::string& name) {
+        const std::string problem = ProfileNameProblem(name);
+        if (!problem.empty()) return problem;
+        const std::string other = FindProfile(folder, name);
+        if (!other.empty() && other != current) return "There is already a profile named \"" + name + "\".";
+        return std::string();
+    };
+    CProfileNameDlg ask("New name of the profile \"" + current + "\":", current, check, this);
+    if (ask.DoModal() != IDOK || ask.Name() == current) return;
+    const std::string problem = RenameProfile(folder, current, ask.Name());
+    if (!problem.empty()) {
+        MessageBox(problem, "ORV PDF Creator", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    ShowProfile(FindProfile(folder, ask.Name()));
+}
+
+void CWexDlg::OnDeleteProfile() {
+    const std::string folder = CSingleton::GetInstance().Folder();
+    const std::string current = CSingleton::GetInstance().Profile();
+    if (IsDefaultProfile(current)) return;
+    if (MessageBox("Delete the profile \"" + current + "\"?", "ORV PDF Creator", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The pages let go of its file first: nothing writes into it afterwards.
+    ShowProfile(kDefaultProfile);
+    const std::string problem = DeleteProfile(folder, current);
+    if (!problem.empty()) MessageBox(problem, "ORV PDF Creator", MB_OK | MB_ICONWARNING);
+    FillProfileList();
+}
+
+void CWexDlg::OnSavingOptions() {
+    CSavingDlg saving(this);
+    if (saving.DoModal() != IDOK) return;
+    if (GetDlgItemText(IDC_SAVE_AS) == m_proposed) {
+        m_proposed = ProposeTarget();
+        SetDlgItemText(IDC_SAVE_AS, m_proposed);
+    }
+}
+
+bool CWexDlg::OnShowStartNote(WPARAM, LPARAM, LRESULT& result) {
+    result = 0;
+    const std::string note = std::move(m_startNote);
+    m_startNote.clear();
+    if (!note.empty()) MessageBox(note, "ORV PDF Creator", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 // Binds control 1007 of the template to the strip object, once.

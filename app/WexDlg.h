@@ -10,7 +10,10 @@
 
 class CWexDlg : public fw::CDialog {
 public:
-    CWexDlg();
+    // `exeFolder`: the program's folder, the process context being set up
+    // (PrepareProcessContext). `startNote`, when not empty, is shown once
+    // the dialog is up: why the job is here and not saved already.
+    CWexDlg(std::string exeFolder, std::string startNote);
     ~CWexDlg() override;
 
     BOOL OnInitDialog() override;
@@ -21,6 +24,18 @@ protected:
 
 private:
     void LoadStartupSettings();
+    // The "Save as:" proposal: the profile's templates when it has any,
+    // else the remembered folder and the name given on the command line.
+    std::string ProposeTarget();
+    void FillProfileList();
+    // Shows `name`'s values everywhere and remembers it as the one chosen.
+    void ShowProfile(const std::string& name);
+    void OnProfileChosen();
+    void OnNewProfile();
+    void OnRenameProfile();
+    void OnDeleteProfile();
+    void OnSavingOptions();
+    bool OnShowStartNote(WPARAM wParam, LPARAM lParam, LRESULT& result);
     void SetUpPages();
     void OnStartCreatePdf();
     // The finished PDF at `kept` could not be saved as `outputPath`: the
@@ -52,6 +67,10 @@ private:
     CCustomTabCtrl m_tab;
     CPageHost m_pages;
     std::string m_exeFolder;
+    std::string m_startNote;
+    // What "Save as:" was given last; a text the user typed is kept when
+    // another profile is chosen.
+    std::string m_proposed;
     // True while the engine runs: the messages that the conversion pumps
     // must not start, end or change anything here.
     bool m_converting = false;

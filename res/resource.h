@@ -19,6 +19,11 @@
 #define IDC_TAB                 1007
 #define IDC_ABOUT_LINK          1028
 #define IDC_BANNER              1029
+#define IDC_PROFILE             1050
+#define IDC_PROFILE_NEW         1051
+#define IDC_PROFILE_RENAME      1052
+#define IDC_PROFILE_DELETE      1053
+#define IDC_PROFILE_SAVING      1054
 
 // Optimization page (template 129).
 #define IDC_COLOR_GRAY          1013

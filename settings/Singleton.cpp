@@ -33,3 +33,8 @@ void WriteSetting(const char* section, const char* key, const char* value) {
     const std::string line = value ? SingleLineSettingValue(value) : std::string();
     WriteIniValue(path, section, key, value ? line.c_str() : nullptr);
 }
+
+SettingReader StoredSettingReader() {
+    CIni& ini = CSingleton::GetInstance().Ini();
+    return [&ini](const char* section, const char* key) { return ini.GetString(section, key); };
+}

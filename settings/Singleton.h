@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/Ini.h"
+#include "settings/SettingReader.h"
 
 #include <string>
 
@@ -47,3 +48,7 @@ std::string SettingsPathForFolder(const std::string& folder);
 // is set. The result is not looked at: a failed write leaves the control
 // showing the choice.
 void WriteSetting(const char* section, const char* key, const char* value);
+
+// Reads the selected profile's file (CSingleton's reader) as the plain
+// functions of the conversion take settings.
+SettingReader StoredSettingReader();

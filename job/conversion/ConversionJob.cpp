@@ -45,11 +45,6 @@ struct ColorStrategy {
 const ColorStrategy kColorStrategies[] = {
     {"DeviceGray", "Gray"}, {"DeviceRGB", "RGB"}, {"DeviceCMYK", "CMYK"}};
 
-SettingReader StoredSettingReader() {
-    CIni& ini = CSingleton::GetInstance().Ini();
-    return [&ini](const char* section, const char* key) { return ini.GetString(section, key); };
-}
-
 // The 256-bit level: the engine wrote the PDF without encryption, and it is
 // encrypted before anything may give it the PDF's name. One that cannot be
 // encrypted is deleted at once and the run counts as failed, so no path

@@ -3,13 +3,14 @@
 #include "job/input/JobInput.h"
 #include "job/input/TempFile.h"
 #include "framework/Text.h"
+#include "settings/RunProfile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/Singleton.h"
 #include "settings/UserManip.h"
 
 #include <windows.h>
 
-std::string PrepareProcessContext() {
+std::string PrepareProcessContext(std::string* profileError) {
     CaptureJobInput();
     CUserManip::ImpersonateProcessUser();
     // Files of ours that a run which never ended (a crash, a session that
@@ -17,6 +18,10 @@ std::string PrepareProcessContext() {
     DeleteLeftoverTempFiles();
 
     const std::string exeFolder = ExecutableFolder();
-    CSingleton::GetInstance().SetFolder(SettingsFolderFor(exeFolder));
+    CSingleton& settings = CSingleton::GetInstance();
+    settings.SetFolder(SettingsFolderFor(exeFolder));
+    const RunProfileChoice choice = ChooseRunProfile(fw::ProgramArguments(), settings.Folder());
+    settings.SelectProfile(choice.profile);
+    if (profileError) *profileError = choice.error;
     return exeFolder;
 }

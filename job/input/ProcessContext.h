@@ -6,7 +6,11 @@
 #include <string>
 
 // Captures the job's input handle, impersonates the process user on this
-// thread and points the settings holder at the folder of setting.ini
-// (beside the executable, or the user's; SettingsFolderFor); returns the
-// executable's folder (without a trailing backslash).
-std::string PrepareProcessContext();
+// thread, points the settings holder at the folder of setting.ini (beside
+// the executable, or the user's; SettingsFolderFor) and selects the run's
+// profile (ChooseRunProfile: /profile NAME, else the one shown last);
+// returns the executable's folder (without a trailing backslash). A
+// /profile naming no profile leaves "Default" selected and says why in
+// `profileError` (when given): the caller reports it, never goes on as if
+// nothing happened.
+std::string PrepareProcessContext(std::string* profileError = nullptr);

@@ -10,7 +10,9 @@
 #include "job/input/ProcessContext.h"
 #include "job/silent/JobLog.h"
 #include "job/target/OutputPath.h"
+#include "job/target/JobNameValues.h"
 #include "job/target/PdfTarget.h"
+#include "job/target/ProfileTarget.h"
 #include "job/target/SaveAsPath.h"
 #include "job/target/TargetName.h"
 #include "framework/File.h"
@@ -53,6 +55,21 @@ std::string ProposeName(const std::string& folder, const std::string& jobPath) {
     const size_t room = used < MAX_PATH - 1 ? MAX_PATH - 1 - used : 1;
     std::string name = FileNameFromTitle(ReadJobTitle(jobPath), kMaxTitleNameCharacters, room);
     return name.empty() ? "out.pdf" : name + ".pdf";
+}
+
+// The PDF's path: the name given with -sOutputFile= (the caller's
+// decision) in the remembered folder; else, for a profile with a folder or
+// name template, their expansion; else ProposeName's. `error` says why a
+// template gave no path.
+std::string ProposeTarget(const std::string& folder, const std::string& jobPath, std::string& error) {
+    const SavingOptions options = ReadSavingOptions(StoredSettingReader());
+    if (!OutputFileArgument(fw::ProgramArguments()).empty() ||
+        (options.folderTemplate.empty() && options.nameTemplate.empty())) {
+        return ProposeSaveAsPath(folder, ProposeName(folder, jobPath));
+    }
+    const ProfileTarget target = ExpandProfileTarget(options, folder, GatherJobNameValues(jobPath));
+    error = target.error;
+    return target.path;
 }
 
 // The process's window station is one a user sees (WinSta0 of a session).
@@ -106,10 +123,17 @@ int SilentJob::Run() {
 }
 
 int SilentJob::Steps() {
-    m_exeFolder = PrepareProcessContext();
+    std::string profileError;
+    m_exeFolder = PrepareProcessContext(&profileError);
     CRegStore store;
     const std::string folder = ReadDefaultDir(store, m_exeFolder);
     m_target = ProposeSaveAsPath(folder, GetOutputNameFromCommandLine());
+    // Another profile's options would make a PDF the caller did not ask
+    // for: nothing is converted.
+    if (!profileError.empty()) {
+        m_target = "/profile";
+        return Fail(kSilentEngineFailed, profileError);
+    }
     // A name that was given is the caller's decision: one that cannot be
     // used ends the run, never a PDF under another name somewhere else.
     if (OutputFileGiven(fw::ProgramArguments()) && OutputFileArgument(fw::ProgramArguments()).empty()) {
@@ -122,7 +146,9 @@ int SilentJob::Steps() {
     try {
         if (!spool.Capture(JobInputHandle))
             return Fail(kSilentCannotWrite, "cannot create a temporary file");
-        m_target = ProposeSaveAsPath(folder, ProposeName(folder, spool.Path()));
+        std::string error;
+        m_target = ProposeTarget(folder, spool.Path(), error);
+        if (!error.empty()) return Fail(kSilentCannotWrite, error);
     } catch (const fw::CFileException& error) {
         return Fail(kSilentCannotWrite, std::string("cannot keep the job: ") + error.what());
     }

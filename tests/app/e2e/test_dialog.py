@@ -246,19 +246,22 @@ class DialogLookTest(DialogCase):
     def test_tab_moves_through_the_controls_in_template_order(self):
         # The checked radio button is a tab stop of its own (the system gives
         # the style to whichever button of the group is checked); the tab
-        # strip (1007) follows "Browse" as in the template, and "EMail to" is
+        # strip (1007) follows "Browse" as in the template, the profile's
+        # drop-down (1050), "New..." (1051) and "Saving..." (1054) come
+        # before "Save as" ("Rename..." and "Delete" are off for "Default"),
+        # and "EMail to" is
         # the template's last control, so it comes after the strip. The
         # Optimization page follows the dialog's own controls: its checked
         # preset (1016) and colour model (1014), then its font box (1022) and
         # its PDF/A drop-down (1031).
         app = AppFolder("tab-order")
         report = app.run(steps=["tab:10"], finish="exit", timeout=120)
-        self.assertEqual("1 2 1002 1005 1006 1007 1016 1014 1022 1031 1",
+        self.assertEqual("1 2 1002 1050 1051 1054 1005 1006 1007 1016 1014",
                          report["step1.focus_order"])
 
         app.write_settings("[option]\npost action=email to\n")
         report = app.run(steps=["tab:10"], finish="exit", timeout=120)
-        self.assertEqual("1 2 1005 1006 1007 1004 1016 1014 1022 1031 1",
+        self.assertEqual("1 2 1050 1051 1054 1005 1006 1007 1004 1016 1014",
                          report["step1.focus_order"])
 
     def test_screenshot_of_the_whole_dialog(self):
