@@ -136,8 +136,60 @@ void TypeText(const std::string& text) {
 // The message boxes the steps of this run have answered.
 int g_boxesAnswered = 0;
 
+// A window of the process that asks for text (it holds an edit control) is
+// no message box: the steps fill it in and press its buttons themselves.
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+    if (ClassName(child) != "Edit") return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+bool AsksForText(HWND dialog) {
+    bool found = false;
+    ::EnumChildWindows(dialog, FindEdit, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct TitledDialog {
+    DWORD processId;
+    std::wstring prefix;
+    HWND found;
+    bool messageBox = false;  // any title but the main dialog's, asking for no text
+};
+
+BOOL CALLBACK FindTitledDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TitledDialog*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !::IsWindowVisible(window) || ClassName(window) != "#32770") return TRUE;
+    const std::wstring title = fw::Widen(fw::ReadWindowText(window));
+    if (search->messageBox) {
+        if (title == fw::Widen(kDialogTitle) || AsksForText(window)) return TRUE;
+    } else if (title.compare(0, search->prefix.size(), search->prefix) != 0) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The process's dialog whose title starts with `prefix`, waited for up to
+// ten seconds; null when none came.
+HWND WaitForTitledDialog(const StepContext& context, const std::string& prefix) {
+    for (int waited = 0; waited < 10000; waited += 100) {
+        TitledDialog search{context.processId, fw::Widen(prefix), nullptr};
+        ::EnumWindows(FindTitledDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
 void AnswerMessageBoxes(const StepContext& context) {
-    while (HWND box = FindDialog(context.processId, "", kDialogTitle)) {
+    for (;;) {
+        TitledDialog search{context.processId, std::wstring(), nullptr, true};
+        ::EnumWindows(FindTitledDialog, reinterpret_cast<LPARAM>(&search));
+        HWND box = search.found;
+        if (!box) return;
         ++g_boxesAnswered;
         context.record("messagebox", fw::ReadWindowText(box) + "|" + StaticTexts(box));
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -184,6 +236,25 @@ bool RunInputStep(const std::string& name, const std::string& argument,
         ::SendMessageW(::GetParent(control), WM_COMMAND,
                        MAKEWPARAM(::GetDlgCtrlID(control), CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(control));
+    } else if (name == "fill" || name == "press") {
+        // "fill:TITLE:ID:TEXT" and "press:TITLE:ID": a control of the
+        // application's own window whose title starts with TITLE (a window
+        // that asks for a name, not a message box).
+        const size_t first = argument.find(':');
+        const size_t second = first == std::string::npos ? first : argument.find(':', first + 1);
+        HWND window = first == std::string::npos ? nullptr : WaitForTitledDialog(context, argument.substr(0, first));
+        const std::string id = argument.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                                      : second - first - 1);
+        HWND control = window ? ::GetDlgItem(window, std::atoi(id.c_str())) : nullptr;
+        if (!control) {
+            context.record("failed", "no window or control " + argument);
+            return true;
+        }
+        if (name == "fill") {
+            SetControlText(control, second == std::string::npos ? std::string() : argument.substr(second + 1));
+        } else {
+            ::PostMessageW(control, BM_CLICK, 0, 0);
+        }
     } else if (name == "type") {
         TypeText(argument);
     } else if (name == "key") {

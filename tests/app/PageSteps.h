@@ -6,6 +6,10 @@
 //                     and hide the others, as choosing its tab does
 //   click:WHERE:ID    a mouse click in the middle of control ID of "main" (the
 //                     dialog) or of page N
+//   fill:TITLE:ID:TEXT  TEXT put into control ID of the application's window
+//                     whose title starts with TITLE (one that asks for text,
+//                     which is never answered as a message box)
+//   press:TITLE:ID    a press of button ID of that window
 //   type:TEXT         TEXT typed on the keyboard into the focused control, in
 //                     any script
 //   key:NAME          a key: tab, return, escape, space, home, end, delete,

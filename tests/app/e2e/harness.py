@@ -75,16 +75,22 @@ class AppFolder:
         # page; before that the ANSI code page (1252, read here as Latin-1).
         return data[2:].decode("utf-16-le") if data.startswith(b"\xff\xfe") else data.decode("latin-1")
 
-    def write_settings(self, text):
+    def write_settings(self, text, profile=None):
         """In the ANSI code page (1252) where every character fits, else as
         UTF-16 with its byte-order mark, as the application itself stores
-        such a file."""
+        such a file. With `profile`, the file of that profile
+        (profiles/<name>.ini beside setting.ini), as a person or a tool
+        writes one by hand."""
         text = text.replace("\n", "\r\n")
         try:
             data = text.encode("cp1252")
         except UnicodeEncodeError:
             data = b"\xff\xfe" + text.encode("utf-16-le")
-        with open(self.file("setting.ini"), "wb") as f:
+        path = self.file("setting.ini")
+        if profile is not None:
+            os.makedirs(self.file("profiles"), exist_ok=True)
+            path = self.file("profiles", profile + ".ini")
+        with open(path, "wb") as f:
             f.write(data)
 
     def run(self, cmdline="", stdin=("none", None), texts=(), clicks=(), finish=None,
