@@ -3,6 +3,7 @@
 #include "job/input/JobInput.h"
 #include "job/input/TempFile.h"
 #include "framework/Text.h"
+#include "settings/InstallRecord.h"
 #include "settings/SettingsLocation.h"
 #include "settings/Singleton.h"
 #include "settings/UserManip.h"
@@ -17,6 +18,6 @@ std::string PrepareProcessContext() {
     DeleteLeftoverTempFiles();
 
     const std::string exeFolder = ExecutableFolder();
-    CSingleton::GetInstance().SetFolder(SettingsFolderFor(exeFolder));
+    CSingleton::GetInstance().SetFolder(SettingsFolderFor(exeFolder, CopyKindOf(exeFolder)));
     return exeFolder;
 }

@@ -7,6 +7,7 @@
 
 // Captures the job's input handle, impersonates the process user on this
 // thread and points the settings holder at the folder of setting.ini
-// (beside the executable, or the user's; SettingsFolderFor); returns the
-// executable's folder (without a trailing backslash).
+// (beside the executable, or the user's: always the user's for an installed
+// copy; SettingsFolderFor); returns the executable's folder (without a
+// trailing backslash).
 std::string PrepareProcessContext();
