@@ -22,8 +22,12 @@ PUBLISHER_KEY = r"HKLM\Software\ORV"
 INSTALL_KEY = PUBLISHER_KEY + r"\ORV PDF Creator"
 MACHINE_FOLDER_KEY = r"HKLM\Software\ORV PDF\Settings"
 USER_FOLDER_KEY = r"HKCU\Software\ORV PDF\Settings"
-# Where a user's known folders are; "Personal" is FOLDERID_Documents.
-SHELL_FOLDERS_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+# Where a user's known folders are; "Personal" is FOLDERID_Documents. The
+# system copies what it finds there into the older "Shell Folders" key,
+# which is put back as well.
+EXPLORER_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer"
+SHELL_FOLDERS_KEY = EXPLORER_KEY + r"\User Shell Folders"
+SHELL_FOLDERS_COPY_KEY = EXPLORER_KEY + r"\Shell Folders"
 
 
 def wine_key_exists(key):
@@ -99,17 +103,20 @@ class InstalledCopyTest(AppTestCase):
         self.env = [("APPDATA", windows_path(self.roaming)),
                     ("LOCALAPPDATA", windows_path(self.local))]
         self.record_install(windows_path(self.app.path))
+        self.restore_afterwards(SHELL_FOLDERS_COPY_KEY, "Personal")
         self.remember(SHELL_FOLDERS_KEY, "Personal", windows_path(self.documents), "REG_EXPAND_SZ")
         # What a portable copy of this machine remembered: an installed one
         # never proposes it, nor writes there.
         self.remember(MACHINE_FOLDER_KEY, "DefaultDir", windows_path(self.machine_folder))
         self.remember(USER_FOLDER_KEY, "DefaultDir", None)
 
+    def restore_afterwards(self, key, name, kind="REG_SZ"):
+        self.addCleanup(set_or_restore, key, name, wine_reg_value(key, name), kind)
+
     def remember(self, key, name, value, kind="REG_SZ"):
         """Sets the value for this case; the one before comes back after it
         (the registry's own Documents entry is an expandable one)."""
-        before = wine_reg_value(key, name)
-        self.addCleanup(set_or_restore, key, name, before, kind)
+        self.restore_afterwards(key, name, kind)
         set_or_restore(key, name, value, kind)
 
     def record_install(self, folder):
