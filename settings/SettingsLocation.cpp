@@ -29,9 +29,11 @@ std::string Environment(const char* name) {
     return std::string();
 }
 
-std::string UserDataFolder(const std::string& exeFolder, const char* variable) {
-    const std::string folder =
-        ChooseDataFolder(exeFolder, FolderAcceptsNewFiles(exeFolder), Environment(variable));
+std::string UserDataFolder(const std::string& exeFolder, CopyKind kind, const char* variable) {
+    // An installed copy never needs the probe: its answer would not change
+    // the folder.
+    const bool writable = kind == CopyKind::kPortable && FolderAcceptsNewFiles(exeFolder);
+    const std::string folder = ChooseDataFolder(exeFolder, kind, writable, Environment(variable));
     if (folder != exeFolder) ::CreateDirectoryW(fw::Widen(folder).c_str(), nullptr);
     return folder;
 }
@@ -53,9 +55,10 @@ std::string ExecutableFolder() {
     return std::string();
 }
 
-std::string ChooseDataFolder(const std::string& exeFolder, bool exeFolderWritable,
+std::string ChooseDataFolder(const std::string& exeFolder, CopyKind kind, bool exeFolderWritable,
                              const std::string& userFolder) {
-    if (exeFolderWritable || userFolder.empty()) return exeFolder;
+    if (userFolder.empty()) return exeFolder;
+    if (kind == CopyKind::kPortable && exeFolderWritable) return exeFolder;
     const bool endsWithBackslash = userFolder.back() == '\\';
     return userFolder + (endsWithBackslash ? "" : "\\") + kProductFolder;
 }
@@ -74,8 +77,8 @@ bool FolderAcceptsNewFiles(const std::string& folder) {
     return true;
 }
 
-std::string SettingsFolderFor(const std::string& exeFolder) {
-    const std::string folder = UserDataFolder(exeFolder, "APPDATA");
+std::string SettingsFolderFor(const std::string& exeFolder, CopyKind kind) {
+    const std::string folder = UserDataFolder(exeFolder, kind, "APPDATA");
     if (folder != exeFolder) {
         // Fails, harmlessly, where the user has a setting.ini already: theirs is kept.
         ::CopyFileW(fw::Widen(exeFolder + "\\setting.ini").c_str(),
@@ -85,5 +88,5 @@ std::string SettingsFolderFor(const std::string& exeFolder) {
 }
 
 std::string LogFolderFor(const std::string& exeFolder) {
-    return UserDataFolder(exeFolder, "LOCALAPPDATA");
+    return UserDataFolder(exeFolder, CopyKind::kPortable, "LOCALAPPDATA");
 }

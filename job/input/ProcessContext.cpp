@@ -3,6 +3,7 @@
 #include "job/input/JobInput.h"
 #include "job/input/TempFile.h"
 #include "framework/Text.h"
+#include "settings/InstallRecord.h"
 #include "settings/RunProfile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/Singleton.h"
@@ -19,7 +20,7 @@ std::string PrepareProcessContext(std::string* profileError) {
 
     const std::string exeFolder = ExecutableFolder();
     CSingleton& settings = CSingleton::GetInstance();
-    settings.SetFolder(SettingsFolderFor(exeFolder));
+    settings.SetFolder(SettingsFolderFor(exeFolder, CopyKindOf(exeFolder)));
     const RunProfileChoice choice = ChooseRunProfile(fw::ProgramArguments(), settings.Folder());
     settings.SelectProfile(choice.profile);
     if (profileError) *profileError = choice.error;

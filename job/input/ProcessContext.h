@@ -7,7 +7,8 @@
 
 // Captures the job's input handle, impersonates the process user on this
 // thread, points the settings holder at the folder of setting.ini (beside
-// the executable, or the user's; SettingsFolderFor) and selects the run's
+// the executable, or the user's: always the user's for an installed copy;
+// SettingsFolderFor) and selects the run's
 // profile (ChooseRunProfile: /profile NAME, else the one shown last);
 // returns the executable's folder (without a trailing backslash). A
 // /profile naming no profile leaves "Default" selected and says why in

@@ -106,10 +106,10 @@ class PrintingChecks:
         images = tool("pdfimages", "-list", path).splitlines()[2:]
         self.assertEqual(["2"], [line.split()[0] for line in images])
 
-    def print_into_dialog(self):
-        """Prints while the probe waits for the dialog the job opens and
-        presses Start there; returns what the probe saw and the printing
-        program's fields."""
+    def print_into_dialog(self, document=DOCUMENT):
+        """Prints `document` while the probe waits for the dialog the job
+        opens and presses Start there; returns what the probe saw and the
+        printing program's fields."""
         report = os.path.join(TEST_DIR, "probe.txt")
         screenshot = os.path.join(TEST_DIR, "printed-dialog.bmp")
         for stale in (report, screenshot):
@@ -119,7 +119,7 @@ class PrintingChecks:
             probe = subprocess.Popen([WINE_RUN, TRIPLE, DIALOG_PROBE, DIALOG_TITLE, windows_path(report),
                                       windows_path(screenshot), "240"],
                                      stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
-            fields = self.print_job()
+            fields = self.print_job(document)
             self.assertEqual(0, probe.wait(timeout=400), "the dialog never appeared")
         with open(report, "rb") as f:
             seen = dict(line.split("=", 1) for line in f.read().decode("latin-1").splitlines())

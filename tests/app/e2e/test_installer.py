@@ -3,7 +3,10 @@ silently into its default folder, which must be the Program Files of that
 Windows, with the build that matches it (the 64-bit application, engine and
 monitor in a 64-bit prefix, the 32-bit ones in a 32-bit prefix); again over
 it with /D= naming the same folder; a program prints to the printer it set
-up, our dialog opens with the job and writes the PDF; the uninstaller
+up, our dialog opens with the job and, as a new user of an installed copy
+meets it, proposes the document's name in the user's Documents folder and
+writes the PDF there, with the user's own settings made from the ones
+beside the installed program; the uninstaller
 leaves nothing but the folder of the PDFs converted for users without a
 session, which a silent uninstall keeps.
 
@@ -16,20 +19,22 @@ Wine quotes an argument that holds a blank, and NSIS takes /D= only
 unquoted and last, so the installer is started through cmd /c, which
 passes its line as it stands."""
 import os
+import shutil
 import struct
 import subprocess
 import tempfile
 
 from harness import AppTestCase, BUILD_DIR, TEST_DIR, WINE64, windows_path, wine_reg, wine_reg_value
 from test_shipped import seam_names_in
-from printing import (DEFAULT_DIR_KEY, MONITOR_KEY, PRINTER_KEY, PROPOSED, PrintingChecks,
-                      prefix_path, run_windows, wait_for)
+from printing import (DEFAULT_DIR_KEY, MONITOR_KEY, PRINTER_KEY, PrintingChecks, prefix_path,
+                      run_windows, wait_for)
 
 INSTALLER = os.environ.get("ORV_INSTALLER") or os.path.join(
     os.path.dirname(os.path.abspath(BUILD_DIR)), "orvpdf-4.0-setup.exe")
 INSTALL_DIR = r"C:\Program Files\ORV PDF"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORV PDF Creator"
 INSTALL_KEY = r"HKLM\Software\ORV\ORV PDF Creator"
+USER_DEFAULT_DIR_KEY = DEFAULT_DIR_KEY.replace("HKLM", "HKCU", 1)
 INSTALLED = ["ENGINE-SOURCE.txt", "LICENSE.txt", "Uninstall.exe", "orvmon.dll", "orvpdf-help.html",
              "orvpdf.dll", "orvpdf.exe", "orvpdf.ppd", "orvsetup.exe"]
 OUR_BINARIES = ["orvmon.dll", "orvpdf.dll", "orvpdf.exe", "orvsetup.exe"]
@@ -52,6 +57,13 @@ def prefix_is_64_bit():
     return os.path.isdir(prefix_path("windows", "syswow64"))
 
 
+def user_profile():
+    """The name of the prefix's one user folder (C:\\users\\NAME)."""
+    names = [name for name in os.listdir(prefix_path("users")) if name != "Public"]
+    assert len(names) == 1, names
+    return names[0]
+
+
 def cmd(line):
     """Runs a command line through Wine's cmd /c; its exit status."""
     with tempfile.TemporaryFile() as out:
@@ -69,10 +81,26 @@ class InstallerTest(AppTestCase, PrintingChecks):
         os.makedirs(out, exist_ok=True)
         for name in os.listdir(out):
             os.remove(os.path.join(out, name))
+        # What a portable copy remembered for the whole machine: the
+        # installed one never proposes it.
         wine_reg("add", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/d", windows_path(out), "/f")
         # The uninstaller removes the key; a failed case leaves no value behind.
         self.addCleanup(lambda: wine_reg_value(DEFAULT_DIR_KEY, "DefaultDir") is None or
                         wine_reg("delete", DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f"))
+        # A new user: no folder of their own remembered, no settings, no
+        # PDF of this name in their Documents folder; nor after the case.
+        user = user_profile()
+        users_settings = prefix_path("users", user, "AppData", "Roaming", "ORV PDF")
+        pdf = prefix_path("users", user, "Documents", "letter.pdf")
+
+        def forget_the_user():
+            if wine_reg_value(USER_DEFAULT_DIR_KEY, "DefaultDir") is not None:
+                wine_reg("delete", USER_DEFAULT_DIR_KEY, "/v", "DefaultDir", "/f")
+            shutil.rmtree(users_settings, ignore_errors=True)
+            if os.path.exists(pdf):
+                os.remove(pdf)
+        forget_the_user()
+        self.addCleanup(forget_the_user)
         data = prefix_path("ProgramData", "ORV PDF")
 
         # First into the default folder, then over it with the folder named.
@@ -99,13 +127,17 @@ class InstallerTest(AppTestCase, PrintingChecks):
                 self.assertEqual(INSTALL_DIR + r"\orvpdf.exe", wine_reg_value(MONITOR_KEY, "Application"))
                 self.assertEqual(["Logs", "Spool", "Unattended jobs"], sorted(os.listdir(data)))
 
-        # A user's choice, so the finished PDF opens no viewer.
+        # Shipped settings an administrator put beside the program, so the
+        # finished PDF opens no viewer: each user's own settings start
+        # from them.
         with open(os.path.join(folder, "setting.ini"), "wb") as f:
             f.write(b"[option]\r\npost action=do nothing\r\n")
-        seen, _ = self.print_into_dialog()
-        pdf = os.path.join(out, PROPOSED + ".pdf")
-        self.assertEqual(windows_path(pdf), seen.get("save_as"))
+        seen, _ = self.print_into_dialog("letter.txt")
+        self.assertEqual(f"C:\\users\\{user}\\Documents\\letter.pdf", seen.get("save_as"))
         self.assert_printed_pdf(pdf)
+        self.assertEqual([], os.listdir(out))
+        with open(os.path.join(users_settings, "setting.ini"), "rb") as f:
+            self.assertIn(b"post action=do nothing", f.read())
 
         status, _, err = run_windows(os.path.join(folder, "Uninstall.exe"), "/S", timeout=300 * SLOW)
         self.assertEqual(0, status, err)
