@@ -15,6 +15,7 @@
 #include "job/target/ProfileTarget.h"
 #include "res/resource.h"
 #include "settings/DefaultDir.h"
+#include "settings/ProfileFolder.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
 
@@ -47,7 +48,7 @@ AutoSaveResult RunAutoSave(const std::string& exeFolder) {
     }
 
     CRegStore store;
-    const std::string remembered = ReadDefaultDir(store, exeFolder);
+    const std::string remembered = ReadProfileFolder(store, exeFolder);
     const ProfileTarget named = ExpandProfileTarget(ReadSavingOptions(StoredSettingReader()), remembered,
                                                     GatherJobNameValues(GetJobSpool().Path()));
     if (!named.error.empty()) return NotSaved(exeFolder, ProfileLabel(), named.error);

@@ -30,6 +30,7 @@
 #include "job/target/JobNameValues.h"
 #include "job/target/ProfileTarget.h"
 #include "settings/DefaultDir.h"
+#include "settings/ProfileFolder.h"
 #include "settings/ProfileStore.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
@@ -165,7 +166,7 @@ void CWexDlg::LoadStartupSettings() {
 
 std::string CWexDlg::ProposeTarget() {
     CRegStore store;
-    const std::string folder = ReadDefaultDir(store, m_exeFolder);
+    const std::string folder = ReadProfileFolder(store, m_exeFolder);
     const SavingOptions options = ReadSavingOptions(StoredSettingReader());
     if (!options.folderTemplate.empty() || !options.nameTemplate.empty()) {
         // No job is kept yet: the name the printer gave stands for its title.
@@ -459,7 +460,7 @@ void CWexDlg::OnBrowse() {
     for (;;) {
         CUserManip::ImpersonateProcessUser();
         CRegStore store;
-        const std::string folder = ReadDefaultDir(store, m_exeFolder);
+        const std::string folder = ReadProfileFolder(store, m_exeFolder);
         const std::string name = SaveAsDialogName(GetOutputNameFromCommandLine());
 
         fw::CFileDialog saveAs(false, "pdf", name, OFN_HIDEREADONLY,
@@ -470,7 +471,7 @@ void CWexDlg::OnBrowse() {
         const std::string earlier = GetDlgItemText(IDC_SAVE_AS);
         const std::string path = saveAs.GetPathName();
         SetDlgItemText(IDC_SAVE_AS, path);
-        WriteDefaultDir(store, path);
+        WriteProfileFolder(store, path);
         UpdateData(true);
 
         if (::GetFileAttributesW(fw::Widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) return;

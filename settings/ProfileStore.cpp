@@ -214,3 +214,15 @@ void RememberChosenProfile(const std::string& settingsFolder, const std::string&
         // The choice is a convenience: the next start shows "Default".
     }
 }
+
+void SeedProfiles(const std::string& sharedFolder, const std::string& settingsFolder) {
+    if (SameNameIgnoringCase(sharedFolder, settingsFolder)) return;
+    const std::vector<std::string> shared = ListProfiles(sharedFolder);
+    if (shared.size() <= 1) return;  // "Default" alone: no profiles folder there
+    if (!EnsureProfilesFolder(settingsFolder).empty()) return;
+    for (size_t i = 1; i < shared.size(); ++i) {
+        // Fails, as wanted, where the user has a file of that name.
+        ::CopyFileW(fw::Widen(ProfileFilePath(sharedFolder, shared[i])).c_str(),
+                    fw::Widen(ProfileFilePath(settingsFolder, shared[i])).c_str(), TRUE);
+    }
+}

@@ -62,3 +62,10 @@ std::string DeleteProfile(const std::string& settingsFolder, const std::string& 
 // profile changes no profile's file.
 std::string LastChosenProfile(const std::string& settingsFolder);
 void RememberChosenProfile(const std::string& settingsFolder, const std::string& name);
+
+// Copies each profile file of `sharedFolder`'s profiles folder (beside the
+// installed program, where an administrator puts the profiles every user
+// starts with) that `settingsFolder` (the user's) does not have yet, as
+// setting.ini is seeded; a user's own file is never replaced. Nothing
+// happens when the two folders are the same.
+void SeedProfiles(const std::string& sharedFolder, const std::string& settingsFolder);

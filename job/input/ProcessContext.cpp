@@ -4,6 +4,7 @@
 #include "job/input/TempFile.h"
 #include "framework/Text.h"
 #include "settings/InstallRecord.h"
+#include "settings/ProfileStore.h"
 #include "settings/RunProfile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/Singleton.h"
@@ -21,6 +22,7 @@ std::string PrepareProcessContext(std::string* profileError) {
     const std::string exeFolder = ExecutableFolder();
     CSingleton& settings = CSingleton::GetInstance();
     settings.SetFolder(SettingsFolderFor(exeFolder, CopyKindOf(exeFolder)));
+    SeedProfiles(exeFolder, settings.Folder());
     const RunProfileChoice choice = ChooseRunProfile(fw::ProgramArguments(), settings.Folder());
     settings.SelectProfile(choice.profile);
     if (profileError) *profileError = choice.error;

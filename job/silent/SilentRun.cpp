@@ -18,6 +18,7 @@
 #include "framework/File.h"
 #include "framework/Text.h"
 #include "settings/DefaultDir.h"
+#include "settings/ProfileFolder.h"
 #include "settings/RestoreControls.h"
 #include "settings/Singleton.h"
 
@@ -126,7 +127,7 @@ int SilentJob::Steps() {
     std::string profileError;
     m_exeFolder = PrepareProcessContext(&profileError);
     CRegStore store;
-    const std::string folder = ReadDefaultDir(store, m_exeFolder);
+    const std::string folder = ReadProfileFolder(store, m_exeFolder);
     m_target = ProposeSaveAsPath(folder, GetOutputNameFromCommandLine());
     // Another profile's options would make a PDF the caller did not ask
     // for: nothing is converted.

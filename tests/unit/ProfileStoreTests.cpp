@@ -3,7 +3,9 @@
 // setting.ini (the profile "Default", which an older copy still reads),
 // the remembered choice, and the profile a command line picks.
 #include "framework/Text.h"
+#include "settings/DefaultDir.h"
 #include "settings/Ini.h"
+#include "settings/ProfileFolder.h"
 #include "settings/ProfileStore.h"
 #include "settings/RunProfile.h"
 #include "settings/Singleton.h"
@@ -134,6 +136,40 @@ TEST_F(ProfileFiles, ChangesToAnotherProfileLeaveSettingIniByteForByte) {
     CSingleton::GetInstance().SelectProfile("Default");
     EXPECT_EQ(CSingleton::GetInstance().Ini().GetString("option", "post action"), "open");
     EXPECT_EQ(CSingleton::GetInstance().Ini().GetString("Description", "Author"), "Jo");
+}
+
+TEST_F(ProfileFiles, EachProfileRemembersItsOwnFolder) {
+    const std::string older = "[option]\r\npost action=open\r\n";
+    ts::WriteFileBytes(SettingIni(), older);
+    ASSERT_EQ(CreateProfile(folder_, "Default", "Mail"), "");
+    CRegStore store;
+    const std::string defaults = ReadDefaultDir(store, folder_);
+
+    CSingleton::GetInstance().SelectProfile("Mail");
+    EXPECT_EQ(ReadProfileFolder(store, folder_), defaults) << "Default's folder until it has one";
+    WriteProfileFolder(store, "D:\\Mail out\\" + kGreek + ".pdf");
+    EXPECT_EQ(ReadProfileFolder(store, folder_), "D:\\Mail out");
+    WriteProfileFolder(store, "D:\\x.pdf");  // a root alone is not remembered
+    EXPECT_EQ(ReadProfileFolder(store, folder_), "D:\\Mail out");
+
+    CSingleton::GetInstance().SelectProfile("Default");
+    EXPECT_EQ(ReadProfileFolder(store, folder_), ReadDefaultDir(store, folder_));
+    EXPECT_EQ(ts::ReadFileBytes(SettingIni()), older) << "Mail's folder is in Mail's file only";
+}
+
+TEST_F(ProfileFiles, SharedProfilesSeedTheUsersOwnWithoutReplacingAny) {
+    const std::string shared = ts::MakeEmptyDir("profiles-shared");
+    ASSERT_EQ(CreateProfile(shared, "Default", "Archive"), "");
+    ASSERT_EQ(CreateProfile(shared, "Default", kGreek), "");
+    ts::WriteFileBytes(ProfileFilePath(shared, "Archive"), "[option]\r\npdfa=1b\r\n");
+    ASSERT_EQ(CreateProfile(folder_, "Default", "archive"), "");
+    ts::WriteFileBytes(ProfileFilePath(folder_, "archive"), "mine");
+
+    SeedProfiles(shared, folder_);
+    EXPECT_EQ(ListProfiles(folder_), (std::vector<std::string>{"Default", "archive", kGreek}));
+    EXPECT_EQ(ts::ReadFileBytes(ProfileFilePath(folder_, "archive")), "mine");
+    SeedProfiles(folder_, folder_);  // one folder: nothing to do
+    EXPECT_EQ(ListProfiles(folder_).size(), 3u);
 }
 
 TEST_F(ProfileFiles, EmptyProfileFromADefaultWithoutFile) {
