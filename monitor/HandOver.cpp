@@ -45,6 +45,24 @@ std::wstring AppCommandLine(const std::wstring& application, const std::wstring&
 
 namespace {
 
+// "/profile=NAME" quoted before `extra`, where the binding names a profile.
+std::wstring WithProfile(const PortBinding& binding, const std::wstring& extra) {
+    if (binding.kind != PortBinding::Kind::Profile) return extra;
+    const std::wstring profile = QuotedArgument(L"/profile=" + binding.profile);
+    return extra.empty() ? profile : profile + L" " + extra;
+}
+
+}  // namespace
+
+std::wstring JobCommandLine(const std::wstring& application, const std::wstring& extraArguments,
+                            const PortBinding& binding, const std::wstring& name,
+                            const std::wstring& document) {
+    if (binding.kind == PortBinding::Kind::Refused) return AppCommandLine(application, L"", name, document);
+    return AppCommandLine(application, WithProfile(binding, extraArguments), name, document);
+}
+
+namespace {
+
 void DropTrailingDotsAndBlanks(std::wstring& name) {
     while (!name.empty() && (name.back() == L' ' || name.back() == L'.')) name.pop_back();
 }
@@ -95,8 +113,8 @@ std::wstring UnattendedTarget(const std::wstring& root, const std::wstring& user
 }
 
 std::wstring UnattendedCommandLine(const std::wstring& application, const std::wstring& target,
-                                   const std::wstring& document) {
-    return AppCommandLine(application, L"/silent /no-action", target, document);
+                                   const std::wstring& document, const PortBinding& binding) {
+    return AppCommandLine(application, WithProfile(binding, L"/silent /no-action"), target, document);
 }
 
 }  // namespace orvmon

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "job/target/TargetName.h"
+#include "monitor/PortBinding.h"
 
 #include <cstddef>
 #include <string>
@@ -31,6 +32,19 @@ std::wstring QuotedArgument(const std::wstring& argument);
 std::wstring AppCommandLine(const std::wstring& application, const std::wstring& extraArguments,
                             const std::wstring& name, const std::wstring& document = {});
 
+// The command line of a job printed to a port with `binding`. A profile
+// that passed the checks comes first, as the one quoted argument
+// "/profile=NAME": the application takes the first /profile it is given
+// (the monitor's extra arguments cannot override a printer's), and it
+// reads every argument starting "-sOutputFile=" as a target, so a profile
+// named "-sOutputFile=x" must never stand as an argument of its own. A
+// refused binding starts the dialog: no profile and none of the extra
+// arguments (no "/silent"), so that the user sees the job, and the log says
+// why. No binding: AppCommandLine as it is.
+std::wstring JobCommandLine(const std::wstring& application, const std::wstring& extraArguments,
+                            const PortBinding& binding, const std::wstring& name,
+                            const std::wstring& document);
+
 // The folder of one user's jobs converted without a session, below the
 // unattended root: "<user> (<SID>)". The SID makes it one user's alone
 // ("A_B\c" and "A\B_c" clean to the same name); the name part is for the
@@ -49,8 +63,10 @@ std::wstring UnattendedTarget(const std::wstring& root, const std::wstring& user
                               const std::wstring& name);
 
 // The application's command line for such a job: silent, no action after
-// creating (nobody is there to close a viewer), into `target`.
+// creating (nobody is there to close a viewer), into `target`; with the
+// port's profile as JobCommandLine passes it (a refused binding: none, the
+// job still goes to the user's own folder).
 std::wstring UnattendedCommandLine(const std::wstring& application, const std::wstring& target,
-                                   const std::wstring& document);
+                                   const std::wstring& document, const PortBinding& binding = {});
 
 }  // namespace orvmon

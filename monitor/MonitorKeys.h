@@ -26,6 +26,13 @@ inline constexpr wchar_t kUnattendedFolderValue[] = L"Unattended folder";
 inline constexpr wchar_t kSpoolFolderValue[] = L"Spool folder";
 inline constexpr wchar_t kLogFolderValue[] = L"Log folder";
 
+// <monitor key>\Ports\<port> for each port (Wine's spooler finds a port's
+// monitor by that key). A bound printer's port key names its printer (so
+// set-up finds the port of a printer) and its profile (see PortBinding.h).
+inline constexpr wchar_t kPortsKey[] = L"Ports";
+inline constexpr wchar_t kPortPrinterValue[] = L"Printer";
+inline constexpr wchar_t kPortProfileValue[] = L"Profile";
+
 // Below %ProgramData%, where set-up makes them with a protected access list
 // (and the monitor, should they be missing): the data folder and, in it,
 // the three above by default.

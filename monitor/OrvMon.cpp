@@ -1,4 +1,5 @@
-// orvmon.dll: the port monitor of the "ORVPDF:" port. The spooler gives it
+// orvmon.dll: the port monitor of the "ORVPDF:" port and of the ports of
+// printers bound to a profile (PortBinding.h). The spooler gives it
 // each print job in pieces (StartDocPort, WritePort..., EndDocPort); the job
 // goes to a temporary file, and at EndDocPort orvpdf.exe is started with
 // that file as its standard input. The file is opened delete-on-close and
@@ -11,6 +12,9 @@
 #include "monitor/LaunchChoice.h"
 #include "monitor/MonitorKeys.h"
 #include "monitor/AccessText.h"
+#include "monitor/PortBinding.h"
+#include "monitor/PortKeys.h"
+#include "monitor/PortList.h"
 #include "monitor/PrivateDesktop.h"
 #include "monitor/ProcessLaunch.h"
 #include "monitor/ProtectedFolders.h"
@@ -149,6 +153,8 @@ struct Job {
     File spool;
     std::wstring document;
     Config config;
+    // The profile of the job's port, read with the rest at StartDocPort.
+    orvmon::PortBinding binding;
     Printer printer;
     DWORD jobId = 0;
     // The printing user's primary token and session, kept at StartDocPort
@@ -159,6 +165,7 @@ struct Job {
 };
 
 struct Port {
+    std::wstring name;  // one of ours (IsOurPort), as OpenPort was given it
     std::unique_ptr<Job> job;
     // The error of a write that dropped the job, told again by EndDocPort
     // so the job ends as failed.
@@ -400,7 +407,13 @@ bool HandOver(Job& job) {
     const orvmon::LaunchFacts facts = GatherFacts(job, consoleToken);
     const std::wstring folder = FolderOf(config.application);
     const std::wstring interactive =
-        orvmon::AppCommandLine(config.application, config.arguments, name, document);
+        orvmon::JobCommandLine(config.application, config.arguments, job.binding, name, document);
+    if (job.binding.kind == orvmon::PortBinding::Kind::Refused) {
+        Log(config, job.document,
+            "the printer's profile is not used (" + job.binding.why +
+                "): started without a profile, and where a user sees it without the extra arguments, "
+                "so that it asks");
+    }
     bool started = false;
     DWORD processId = 0;
     DWORD error = ERROR_SUCCESS;
@@ -450,7 +463,7 @@ bool HandOver(Job& job) {
         }
         orvmon::PrivateDesktop desktop;
         started = LaunchAsUser(job.callerToken.Get(),
-                               orvmon::UnattendedCommandLine(config.application, target, document),
+                               orvmon::UnattendedCommandLine(config.application, target, document, job.binding),
                                folder, job.spool.Get(), &desktop, job.jobId, failedStep, processId, error);
         if (started) {
             Log(config, job.document, "no session of the printing user: converted in silent mode to " +
@@ -481,51 +494,35 @@ bool HandOver(Job& job) {
 BOOL WINAPI EnumPorts(HANDLE, LPWSTR, DWORD level, LPBYTE ports, DWORD size, LPDWORD needed,
                       LPDWORD returned) {
     return Guarded([&]() -> BOOL {
-        if (level != 1 && level != 2) {
-            ::SetLastError(ERROR_INVALID_LEVEL);
+        if (!needed || !returned) {
+            ::SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        static const wchar_t kDescription[] = L"ORV PDF Creator port";
-        const size_t entry = level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
-        size_t bytes = entry + sizeof(orvmon::kPortName);
-        if (level == 2) bytes += sizeof(orvmon::kMonitorName) + sizeof(kDescription);
-        *needed = static_cast<DWORD>(bytes);
-        *returned = 0;
-        if (!ports || size < bytes) {
-            ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        // The main port always; a bound printer's port once set-up has
+        // written its key.
+        std::vector<std::wstring> names{orvmon::kPortName};
+        for (const std::wstring& port : orvmon::BoundPortsInRegistry()) names.push_back(port);
+        const DWORD error = orvmon::LayOutPorts(names, level, ports, size, *needed, *returned);
+        if (error != ERROR_SUCCESS) {
+            ::SetLastError(error);
             return FALSE;
         }
-        // The strings go behind the entry, inside the `bytes` checked above.
-        auto* text = reinterpret_cast<wchar_t*>(ports + entry);
-        auto place = [&text](const wchar_t* source, size_t length) {
-            wchar_t* at = text;
-            ::CopyMemory(at, source, length);
-            text += length / sizeof(wchar_t);
-            return at;
-        };
-        wchar_t* portName = place(orvmon::kPortName, sizeof(orvmon::kPortName));
-        if (level == 1) {
-            reinterpret_cast<PORT_INFO_1W*>(ports)->pName = portName;
-        } else {
-            auto* info = reinterpret_cast<PORT_INFO_2W*>(ports);
-            info->pPortName = portName;
-            info->pMonitorName = place(orvmon::kMonitorName, sizeof(orvmon::kMonitorName));
-            info->pDescription = place(kDescription, sizeof(kDescription));
-            info->fPortType = PORT_TYPE_WRITE;
-            info->Reserved = 0;
-        }
-        *returned = 1;
         return TRUE;
     });
 }
 
 BOOL WINAPI OpenPort(HANDLE, LPWSTR name, PHANDLE handle) {
     return Guarded([&]() -> BOOL {
-        if (!name || ::lstrcmpiW(name, orvmon::kPortName) != 0 || !handle) {
+        // IsOurPort takes no name longer than "ORVPDF9999:": nothing longer
+        // is read.
+        const std::wstring port = name ? std::wstring(name, ::wcsnlen(name, 16)) : std::wstring();
+        if (!orvmon::IsOurPort(port) || !handle) {
             ::SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        *handle = new Port();
+        auto opened = std::make_unique<Port>();
+        opened->name = port;
+        *handle = opened.release();
         return TRUE;
     });
 }
@@ -553,6 +550,7 @@ BOOL WINAPI StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD l
         }
         job->config = ReadConfig();
         FillDefaults(job->config);
+        job->binding = orvmon::BindingOfPort(port->name, orvmon::ReadPortValue);
         if (job->config.application.empty() ||
             ::GetFileAttributesW(job->config.application.c_str()) == INVALID_FILE_ATTRIBUTES) {
             Log(job->config, job->document,
@@ -643,20 +641,65 @@ BOOL WINAPI ClosePort(HANDLE handle) {
 
 VOID WINAPI Shutdown(HANDLE) {}
 
-BOOL WINAPI XcvOpenPort(HANDLE, LPCWSTR, ACCESS_MASK, PHANDLE handle) {
-    if (handle) *handle = nullptr;
-    ::SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+// The spooler's "transceive" channel, by which set-up tells the spooler of
+// a bound printer's port: Windows' spooler takes a port into its list when
+// the monitor answers "AddPort" with success, and drops it on "DeletePort".
+// The port's key is set-up's own (written as an administrator); the
+// monitor writes nothing here, it only agrees to ports of ours, and to
+// "AddPort" only where that key is there.
+struct Xcv {
+    ACCESS_MASK granted = 0;
+};
+
+BOOL WINAPI XcvOpenPort(HANDLE, LPCWSTR, ACCESS_MASK granted, PHANDLE handle) {
+    return Guarded([&]() -> BOOL {
+        if (!handle) {
+            ::SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *handle = new Xcv{granted};
+        return TRUE;
+    });
 }
 
-DWORD WINAPI XcvDataPort(HANDLE, LPCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD needed) {
-    if (needed) *needed = 0;
-    return ERROR_NOT_SUPPORTED;
+// The port name the caller sent: UTF-16 up to its null or the end of the
+// data, at most 16 units (no port of ours is longer; a longer name is
+// then no port of ours). Copied unit by unit: the data need not be aligned.
+std::wstring PortNameFromXcvData(const BYTE* data, DWORD size) {
+    std::wstring name;
+    for (DWORD at = 0; data && at + 1 < size && name.size() <= 16; at += 2) {
+        const wchar_t unit = static_cast<wchar_t>(data[at] | data[at + 1] << 8);
+        if (unit == L'\0') break;
+        name += unit;
+    }
+    return name;
 }
 
-BOOL WINAPI XcvClosePort(HANDLE) {
-    ::SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+DWORD WINAPI XcvDataPort(HANDLE handle, LPCWSTR dataName, PBYTE input, DWORD inputSize, PBYTE, DWORD,
+                         PDWORD needed) {
+    try {
+        if (needed) *needed = 0;
+        const auto* xcv = static_cast<const Xcv*>(handle);
+        if (!xcv || !dataName) return ERROR_INVALID_PARAMETER;
+        const bool add = ::lstrcmpW(dataName, L"AddPort") == 0;
+        const bool remove = ::lstrcmpW(dataName, L"DeletePort") == 0;
+        if (!add && !remove) return ERROR_NOT_SUPPORTED;
+        if ((xcv->granted & SERVER_ACCESS_ADMINISTER) == 0) return ERROR_ACCESS_DENIED;
+        const std::wstring port = PortNameFromXcvData(input, inputSize);
+        if (!orvmon::IsBoundPort(port)) return ERROR_INVALID_PARAMETER;
+        std::wstring printer;
+        if (add && !orvmon::ReadPortValue(port, orvmon::kPortPrinterValue, printer)) return ERROR_UNKNOWN_PORT;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_INTERNAL_ERROR;
+    }
+}
+
+BOOL WINAPI XcvClosePort(HANDLE handle) {
+    return Guarded([&]() -> BOOL {
+        delete static_cast<Xcv*>(handle);
+        return TRUE;
+    });
 }
 
 MONITOR2 MakeTable() {

@@ -1,9 +1,11 @@
 // orvsetup.exe: sets up the "ORV PDF Creator" printer for the application
-// beside it, or removes it (see SetupArguments.h). The installer runs it;
+// beside it, or a printer bound to a profile, or removes them (see
+// SetupArguments.h). The installer runs it;
 // so can an administrator. Each failed step is one line on standard error
 // with the call and its error code; the exit status is 0 when every step
 // succeeded, 1 after a failed step, 2 for a wrong command line.
 #include "setup/SetupArguments.h"
+#include "setup/BoundPorts.h"
 #include "setup/DeleteTree.h"
 #include "setup/SetupSteps.h"
 
@@ -41,7 +43,10 @@ int Run(int argc, wchar_t** argv) {
         return 2;
     }
     std::vector<orvsetup::StepFailure> failures;
-    if (request.action == orvsetup::SetupAction::Install) {
+    std::wstring note;
+    if (request.action == orvsetup::SetupAction::Uninstall && request.printerGiven) {
+        failures = orvsetup::UninstallBoundPrinter(request.printer, note);
+    } else if (request.action == orvsetup::SetupAction::Install) {
         orvsetup::InstallOptions options;
         options.folder = OwnFolder();
         options.arguments = request.arguments;
@@ -50,7 +55,9 @@ int Run(int argc, wchar_t** argv) {
         options.unattendedFolder = request.unattendedFolder.empty()
                                        ? options.dataFolder + L"\\" + orvmon::kUnattendedFolderName
                                        : request.unattendedFolder;
-        failures = orvsetup::InstallPrinter(options);
+        failures = request.printerGiven
+                       ? orvsetup::InstallBoundPrinter(options, request.printer, request.profile, note)
+                       : orvsetup::InstallPrinter(options);
     } else {
         std::wstring kept;
         failures = orvsetup::UninstallPrinter(kept);
@@ -64,6 +71,7 @@ int Run(int argc, wchar_t** argv) {
             }
         }
     }
+    if (!note.empty()) std::fwprintf(stdout, L"orvsetup: %ls\n", note.c_str());
     for (const orvsetup::StepFailure& failure : failures) {
         std::fwprintf(stderr, L"orvsetup: %ls failed (error %lu)\n", failure.call.c_str(), failure.error);
     }

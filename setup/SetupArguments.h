@@ -1,8 +1,11 @@
 // The set-up program's command line:
 //   orvsetup.exe /install-printer [/arguments=TEXT] [/unattended-folder=PATH]
 //                [/protect-folder]
+//   orvsetup.exe /install-printer /printer NAME /profile PROFILE [/protect-folder]
 //   orvsetup.exe /uninstall-printer [/remove-users-pdfs]
-// Plain logic; switches compare without letter case.
+//   orvsetup.exe /uninstall-printer /printer NAME
+// /printer and /profile take the next argument or, as "/printer=NAME",
+// what follows the "=". Plain logic; switches compare without letter case.
 #pragma once
 
 #include <string>
@@ -23,7 +26,15 @@ struct SetupRequest {
     // users' PDFs too (the uninstaller passes it when the administrator
     // says so); without it they stay.
     bool removeUsersPdfs = false;
-    std::wstring error;  // set for an unknown switch or a missing / doubled action
+    // /printer: a printer bound to a profile, added (with /profile) or
+    // removed by itself; empty for the main printer ("ORV PDF Creator").
+    // Both names are checked (PrinterNameProblem, BoundProfileProblem).
+    bool printerGiven = false;
+    std::wstring printer;
+    std::wstring profile;
+    // Set for an unknown switch, a missing or doubled action or name, a
+    // switch that does not go with the others, or a name that cannot be used.
+    std::wstring error;
 };
 
 // `arguments` without the program's own path.

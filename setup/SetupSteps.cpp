@@ -2,7 +2,10 @@
 
 #include "monitor/AccessText.h"
 #include "monitor/MonitorKeys.h"
+#include "monitor/PortBinding.h"
+#include "monitor/PortKeys.h"
 #include "monitor/ProtectedFolders.h"
+#include "setup/BoundPorts.h"
 #include "setup/DeleteTree.h"
 #include "setup/ReplaceInUse.h"
 
@@ -32,9 +35,7 @@ constexpr wchar_t kPpdFile[] = L"orvpdf.ppd";
 using InstallFromPackage = HRESULT(WINAPI*)(LPCWSTR server, LPCWSTR infPath, LPCWSTR driverName,
                                             LPCWSTR environment, DWORD flags);
 
-std::wstring MonitorKeyPath() {
-    return std::wstring(orvmon::kMonitorsKey) + L"\\" + orvmon::kMonitorName;
-}
+using orvmon::MonitorKeyPath;
 
 std::wstring SystemFolder() {
     wchar_t folder[MAX_PATH] = {};  // a longer system folder is refused by the call: empty
@@ -175,21 +176,28 @@ bool ProtectApplicationFolder(const InstallOptions& options, std::vector<StepFai
 
 // Our values and the port, written directly: Wine's monitor registry
 // functions are stubs, and its spooler finds a port's monitor by the
-// Monitors\<name>\Ports\<port> key.
-bool WriteMonitorKey(const InstallOptions& options, std::vector<StepFailure>& failures) {
+// Monitors\<name>\Ports\<port> key. With `keepValues` (a bound printer's
+// set-up) a value that stands stays: those are the main set-up's, for
+// every printer.
+bool WriteMonitorKey(const InstallOptions& options, bool keepValues, std::vector<StepFailure>& failures) {
     HKEY raw = nullptr;
     LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str(), 0, nullptr, 0,
-                                       KEY_WRITE, nullptr, &raw, nullptr);
+                                       KEY_WRITE | KEY_QUERY_VALUE, nullptr, &raw, nullptr);
     if (status != ERROR_SUCCESS) {
         failures.push_back({L"RegCreateKeyExW(" + MonitorKeyPath() + L")", static_cast<unsigned long>(status)});
         return false;
     }
     RegKey key(raw);
-    if (!SetString(key.Get(), orvmon::kApplicationValue, options.folder + L"\\orvpdf.exe", failures) ||
-        !SetString(key.Get(), orvmon::kArgumentsValue, options.arguments, failures) ||
-        !SetString(key.Get(), orvmon::kUnattendedFolderValue, options.unattendedFolder, failures) ||
-        !SetString(key.Get(), orvmon::kSpoolFolderValue, SpoolFolder(options), failures) ||
-        !SetString(key.Get(), orvmon::kLogFolderValue, LogFolder(options), failures)) {
+    auto set = [&](const wchar_t* name, const std::wstring& value) {
+        if (keepValues && ::RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+            return true;
+        }
+        return SetString(key.Get(), name, value, failures);
+    };
+    if (!set(orvmon::kApplicationValue, options.folder + L"\\orvpdf.exe") ||
+        !set(orvmon::kArgumentsValue, options.arguments) ||
+        !set(orvmon::kUnattendedFolderValue, options.unattendedFolder) ||
+        !set(orvmon::kSpoolFolderValue, SpoolFolder(options)) || !set(orvmon::kLogFolderValue, LogFolder(options))) {
         return false;
     }
     HKEY port = nullptr;
@@ -251,10 +259,11 @@ std::wstring InstallDriver(const InstallOptions& options, std::vector<StepFailur
     return {};
 }
 
-bool AddPrinter(const std::wstring& driver, std::vector<StepFailure>& failures) {
+bool AddPrinter(const std::wstring& name, const std::wstring& port, const std::wstring& driver,
+                std::vector<StepFailure>& failures) {
     PRINTER_INFO_2W info = {};
-    info.pPrinterName = const_cast<wchar_t*>(orvmon::kPrinterName);
-    info.pPortName = const_cast<wchar_t*>(orvmon::kPortName);
+    info.pPrinterName = const_cast<wchar_t*>(name.c_str());
+    info.pPortName = const_cast<wchar_t*>(port.c_str());
     info.pDriverName = const_cast<wchar_t*>(driver.c_str());
     info.pPrintProcessor = const_cast<wchar_t*>(L"winprint");
     info.pDatatype = const_cast<wchar_t*>(L"RAW");
@@ -266,9 +275,7 @@ bool AddPrinter(const std::wstring& driver, std::vector<StepFailure>& failures) 
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_PRINTER_ALREADY_EXISTS) return true;
-    failures.push_back({L"AddPrinterW(" + std::wstring(orvmon::kPrinterName) + L" on " + orvmon::kPortName +
-                            L", " + driver + L")",
-                        error});
+    failures.push_back({L"AddPrinterW(" + name + L" on " + port + L", " + driver + L")", error});
     return false;
 }
 
@@ -288,6 +295,10 @@ void RemoveDriverFiles(std::vector<StepFailure>& failures) {
             failures.push_back({L"DeleteFileW(" + path + L")", ::GetLastError()});
         }
     }
+}
+
+bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return ::lstrcmpiW(a.c_str(), b.c_str()) == 0;
 }
 
 std::wstring FolderOf(const std::wstring& path) {
@@ -319,16 +330,62 @@ void RemoveOwnFolder(const std::wstring& folder, std::vector<StepFailure>& failu
     DeleteTreeNotFollowingLinks(folder, failures);
 }
 
+// What every printer of ours needs: the folders, the monitor, its values
+// and the driver. The driver's name, or empty after a failure.
+std::wstring InstallShared(const InstallOptions& options, bool keepValues, std::vector<StepFailure>& failures) {
+    if (!ProtectApplicationFolder(options, failures) || !MakeDataFolders(options, failures) ||
+        !CopyMonitor(options, failures) || !AddMonitor(failures) || !WriteMonitorKey(options, keepValues, failures)) {
+        return {};
+    }
+    return InstallDriver(options, failures);
+}
+
 }  // namespace
 
 std::vector<StepFailure> InstallPrinter(const InstallOptions& options) {
     std::vector<StepFailure> failures;
-    if (!ProtectApplicationFolder(options, failures) || !MakeDataFolders(options, failures) || !CopyMonitor(options, failures) || !AddMonitor(failures) ||
-        !WriteMonitorKey(options, failures)) {
+    const std::wstring driver = InstallShared(options, false, failures);
+    if (!driver.empty()) AddPrinter(orvmon::kPrinterName, orvmon::kPortName, driver, failures);
+    return failures;
+}
+
+std::vector<StepFailure> InstallBoundPrinter(const InstallOptions& options, const std::wstring& printer,
+                                             const std::wstring& profile, std::wstring& note) {
+    std::vector<StepFailure> failures;
+    const std::wstring driver = InstallShared(options, true, failures);
+    if (driver.empty()) return failures;
+    std::wstring port;
+    if (PortOfExistingPrinter(printer, port, failures)) {
+        // One of ours keeps its port and printer and takes the new profile;
+        // another program's printer of that name is left alone.
+        if (!orvmon::IsBoundPort(port)) {
+            failures.push_back({L"AddPrinterW(" + printer + L"): a printer of that name prints to " + port +
+                                    L", not to a port of ours",
+                                ERROR_PRINTER_ALREADY_EXISTS});
+            return failures;
+        }
+        const std::wstring before = StoredProfile(port);
+        if (!WriteBinding(port, printer, profile, failures)) return failures;
+        note = before == profile ? L"the printer " + printer + L" is bound to the profile " + profile + L" already"
+                                 : L"the printer " + printer + L" was bound to the profile " +
+                                       (before.empty() ? L"(none)" : before) + L"; now to " + profile;
         return failures;
     }
-    const std::wstring driver = InstallDriver(options, failures);
-    if (!driver.empty()) AddPrinter(driver, failures);
+    if (!failures.empty()) return failures;
+    port = PortKeyOfPrinter(printer);
+    if (port.empty()) port = orvmon::FreeBoundPort(orvmon::BoundPortsInRegistry());
+    if (port.empty()) {
+        failures.push_back({L"a port for " + printer + L": all are taken", ERROR_NO_MORE_ITEMS});
+        return failures;
+    }
+    if (!WriteBinding(port, printer, profile, failures)) return failures;
+    // Windows' spooler takes the port into its list here; Wine's finds it
+    // by its key, so a refusal counts only where the printer is refused too.
+    const unsigned long told = TellSpooler(port, L"AddPort");
+    if (!AddPrinter(printer, port, driver, failures)) {
+        if (told != ERROR_SUCCESS) failures.push_back({L"XcvDataW(AddPort, " + port + L")", told});
+        DeletePortKey(port, failures);
+    }
     return failures;
 }
 
@@ -336,6 +393,12 @@ std::vector<StepFailure> UninstallPrinter(std::wstring& keptFolder) {
     std::vector<StepFailure> failures;
     std::wstring spoolFolder, logFolder;
     ReadFolders(keptFolder, spoolFolder, logFolder);
+    // Every printer of ours, the bound ones with the main one, so that the
+    // driver and the monitor can go. Their ports go with the monitor's key
+    // below; a spooler that keeps a list of ports drops a monitor's with it.
+    for (const std::wstring& name : PrintersOnOurPorts(failures)) {
+        if (!SameNameIgnoringCase(name, orvmon::kPrinterName)) DeletePrinterNamed(name, failures);
+    }
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (::OpenPrinterW(const_cast<wchar_t*>(orvmon::kPrinterName), &printer, &access)) {

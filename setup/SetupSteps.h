@@ -30,8 +30,18 @@ struct InstallOptions {
 // and the printer. Stops at the first failure.
 std::vector<StepFailure> InstallPrinter(const InstallOptions& options);
 
-// The printer, our driver (the in-box class driver stays), the port, the
-// monitor, its keys and the DLL, and the monitor's spool and log folders
+// A printer bound to a profile (monitor/PortBinding.h): what every printer
+// of ours needs, as above (the monitor's values only where none stand, so
+// that the main set-up's stay), then a port of its own whose key names the
+// printer and the profile, and the printer on it. A printer of ours of that
+// name keeps its port and takes the new profile (`note` says what changed);
+// one of that name that prints elsewhere is refused. Both names are
+// checked by the caller (PrinterNameProblem, BoundProfileProblem).
+std::vector<StepFailure> InstallBoundPrinter(const InstallOptions& options, const std::wstring& printer,
+                                             const std::wstring& profile, std::wstring& note);
+
+// Every printer of ours (the bound ones too), our driver (the in-box class
+// driver stays), the ports, the monitor, its keys and the DLL, and the monitor's spool and log folders
 // (the data folder too, when nothing else is left in it). Goes on after a failure, so as much as possible is
 // removed, and reports each. The users' PDFs in the unattended folder stay:
 // that folder goes to `keptFolder` (empty when none was set up).

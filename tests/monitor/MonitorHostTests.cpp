@@ -109,15 +109,43 @@ protected:
         ts::WriteFileBytes(records_ + "\\release", "");
         WaitFor([&] { return RecordsEndingWith(".done").size() == RecordsEndingWith(".args").size(); }, 30000);
         WaitFor([&] { return SpoolFiles().empty(); }, 10000);
-        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str());
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, MonitorKeyPath().c_str());
         if (module_) ::FreeLibrary(module_);
     }
 
-    HANDLE Open() {
+    HANDLE Open(const wchar_t* portName = L"ORVPDF:") {
         HANDLE port = nullptr;
-        wchar_t name[] = L"ORVPDF:";
-        EXPECT_TRUE(table_->pfnOpenPort(monitor_, name, &port));
+        std::wstring name = portName;
+        EXPECT_TRUE(table_->pfnOpenPort(monitor_, &name[0], &port));
         return port;
+    }
+
+    // What set-up writes for a printer bound to a profile.
+    static void BindPort(const std::wstring& port, const wchar_t* printer, const std::wstring& profile) {
+        const std::wstring key = MonitorKeyPath() + L"\\Ports\\" + port;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), orvmon::kPortPrinterValue, REG_SZ,
+                                                   printer, static_cast<DWORD>((wcslen(printer) + 1) * 2)));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), orvmon::kPortProfileValue, REG_SZ,
+                                    profile.c_str(), static_cast<DWORD>((profile.size() + 1) * 2)));
+    }
+
+    // Prints a small job on `port` and returns the command line the
+    // stand-in application was started with.
+    std::string PrintAndRecord(const wchar_t* portName, const wchar_t* document) {
+        const size_t before = RecordsEndingWith(".args").size();
+        HANDLE port = Open(portName);
+        EXPECT_TRUE(Start(table_, port, document));
+        WriteInPieces(port, "%!PS\n", {5});
+        EXPECT_TRUE(table_->pfnEndDocPort(port)) << ::GetLastError();
+        table_->pfnClosePort(port);
+        if (!WaitFor([&] { return RecordsEndingWith(".args").size() == before + 1; }, 30000)) return {};
+        for (const std::string& pid : RecordsEndingWith(".args")) {
+            const std::string args = ReadUtf16File(records_ + "\\" + pid + ".args");
+            const std::wstring wanted = std::wstring(L"-sDocumentName=") + document + L"\"";
+            if (args.find(std::string(wanted.begin(), wanted.end())) != std::string::npos) return args;
+        }
+        return {};
     }
 
     static BOOL Start(const MONITOR2* table, HANDLE port, const wchar_t* document) {
@@ -425,13 +453,91 @@ TEST_F(MonitorHost, PortTableAnswersTheSpoolersOtherQuestions) {
     wchar_t other[] = L"LPT1:";
     EXPECT_FALSE(table_->pfnOpenPort(monitor_, other, &port));
 
-    HANDLE xcv = reinterpret_cast<HANDLE>(1);
-    EXPECT_FALSE(table_->pfnXcvOpenPort(monitor_, L"", SERVER_ACCESS_ADMINISTER, &xcv));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), ::GetLastError());
-    EXPECT_EQ(nullptr, xcv);
+    wchar_t notOurs[] = L"ORVPDF1:";
+    EXPECT_FALSE(table_->pfnOpenPort(monitor_, notOurs, &port));
     DWORD needed = 1;
-    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED),
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER),
               table_->pfnXcvDataPort(nullptr, L"MonitorUI", nullptr, 0, nullptr, 0, &needed));
+}
+
+// A printer bound to a profile prints to a port of its own: its jobs start
+// the application with that profile, the main port's without one, and a
+// profile that cannot be used starts the dialog, with a line in the log.
+TEST_F(MonitorHost, ABoundPortStartsTheApplicationWithItsProfile) {
+    const std::wstring greek = L"\u0391\u03c1\u03c7\u03b5\u03af\u03bf 2024";
+    BindPort(L"ORVPDF2:", L"ORV PDF Creator (Archive)", L"Archive");
+    BindPort(L"ORVPDF3:", L"Greek", greek);
+    BindPort(L"ORVPDF4:", L"Tampered", L"x\" /silent \"-sOutputFile=C:\\evil");
+
+    std::string args = PrintAndRecord(L"ORVPDF2:", L"archived");
+    EXPECT_NE(std::string::npos, args.find("orvpdf.exe\" \"/profile=Archive\" /silent \"-sOutputFile=archived\""))
+        << args;
+    args = PrintAndRecord(L"orvpdf3:", L"greek");
+    EXPECT_NE(std::string::npos, args.find("orvpdf.exe\" \"/profile=?????? 2024\" /silent")) << args;
+    args = PrintAndRecord(L"ORVPDF:", L"main");
+    EXPECT_EQ(std::string::npos, args.find("/profile")) << args;
+    EXPECT_NE(std::string::npos, args.find("orvpdf.exe\" /silent \"-sOutputFile=main\"")) << args;
+
+    args = PrintAndRecord(L"ORVPDF4:", L"tampered");
+    EXPECT_NE(std::string::npos, args.find("orvpdf.exe\" \"-sOutputFile=tampered\" \"-sDocumentName=tampered\""))
+        << args;
+    EXPECT_EQ(std::string::npos, args.find("evil")) << args;
+    EXPECT_EQ(std::string::npos, args.find("/silent")) << args;
+    // A port whose key is gone (removed while a job was on its way).
+    args = PrintAndRecord(L"ORVPDF5:", L"unbound");
+    EXPECT_EQ(std::string::npos, args.find("/profile")) << args;
+    const std::string log = MonitorLog();
+    EXPECT_NE(std::string::npos, log.find("printed: tampered\tthe printer's profile is not used (the port's "
+                                          "profile is refused: A profile name cannot hold"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("printed: unbound\tthe printer's profile is not used (the port names no "
+                                          "profile)"))
+        << log;
+}
+
+TEST_F(MonitorHost, TheSpoolerListsEveryBoundPortAndHearsOfNewOnes) {
+    BindPort(L"ORVPDF2:", L"Archive printer", L"Archive");
+    BindPort(L"ORVPDF7:", L"Invoices", L"Invoices");
+    BindPort(L"LPT9:", L"Planted", L"Archive");  // a key not named as a port of ours
+    DWORD needed = 0, returned = 0;
+    EXPECT_FALSE(table_->pfnEnumPorts(monitor_, nullptr, 1, nullptr, 0, &needed, &returned));
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(table_->pfnEnumPorts(monitor_, nullptr, 1, buffer.data(), needed, &needed, &returned));
+    std::set<std::wstring> listed;
+    for (DWORD i = 0; i < returned; ++i) listed.insert(reinterpret_cast<PORT_INFO_1W*>(buffer.data())[i].pName);
+    EXPECT_EQ((std::set<std::wstring>{L"ORVPDF:", L"ORVPDF2:", L"ORVPDF7:"}), listed);
+
+    // Set-up tells the spooler of a port it has written the key of; the
+    // monitor agrees to nothing else, and only to an administrator.
+    struct Case {
+        const char* situation;
+        ACCESS_MASK granted;
+        const wchar_t* command;
+        std::wstring port;
+        DWORD expected;
+    } cases[] = {
+        {"a port set up", SERVER_ACCESS_ADMINISTER, L"AddPort", L"ORVPDF7:", ERROR_SUCCESS},
+        {"no key", SERVER_ACCESS_ADMINISTER, L"AddPort", L"ORVPDF8:", ERROR_UNKNOWN_PORT},
+        {"not ours", SERVER_ACCESS_ADMINISTER, L"AddPort", L"LPT9:", ERROR_INVALID_PARAMETER},
+        {"the main port", SERVER_ACCESS_ADMINISTER, L"AddPort", L"ORVPDF:", ERROR_INVALID_PARAMETER},
+        {"not an administrator", SERVER_ACCESS_ENUMERATE, L"AddPort", L"ORVPDF7:", ERROR_ACCESS_DENIED},
+        {"removed", SERVER_ACCESS_ADMINISTER, L"DeletePort", L"ORVPDF2:", ERROR_SUCCESS},
+        {"a name longer than any of ours", SERVER_ACCESS_ADMINISTER, L"AddPort",
+         L"ORVPDF7:" + std::wstring(5000, L'x'), ERROR_INVALID_PARAMETER},
+        {"another question", SERVER_ACCESS_ADMINISTER, L"MonitorUI", L"", ERROR_NOT_SUPPORTED},
+    };
+    for (const Case& c : cases) {
+        HANDLE xcv = nullptr;
+        ASSERT_TRUE(table_->pfnXcvOpenPort(monitor_, nullptr, c.granted, &xcv)) << c.situation;
+        std::wstring data = c.port;
+        DWORD outNeeded = 1;
+        EXPECT_EQ(c.expected, table_->pfnXcvDataPort(xcv, c.command, reinterpret_cast<BYTE*>(&data[0]),
+                                                     static_cast<DWORD>((data.size() + 1) * 2), nullptr, 0,
+                                                     &outNeeded))
+            << c.situation;
+        EXPECT_EQ(0u, outNeeded) << c.situation;
+        EXPECT_TRUE(table_->pfnXcvClosePort(xcv));
+    }
 }
 
 }  // namespace

@@ -155,3 +155,140 @@ class PrinterTest(AppTestCase, PrintingChecks):
         status, _, err = run_windows(self.setup_exe(), "/install")
         self.assertEqual(2, status)
         self.assertIn("unknown argument: /install", err)
+
+
+ARCHIVE_PRINTER = "ORV PDF Creator (Archive)"
+PRINTERS_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Print\Printers"
+
+
+class BoundPrinterTest(AppTestCase):
+    """Printers bound to a profile, set up by orvsetup.exe and printed to by
+    a Windows program through Wine's spooler and our monitor. A stand-in
+    (stdin_recorder.exe) takes the application's place and records the
+    command line the monitor started it with; the application's own
+    handling of /profile is tested with the application."""
+
+    def setUp(self):
+        self.folder = os.path.join(TEST_DIR, "Program Files", "ORV PDF")
+        self.records = os.path.join(TEST_DIR, "records")
+        for path in (self.folder, self.records):
+            shutil.rmtree(path, ignore_errors=True)
+            os.makedirs(path)
+        shutil.copy(os.path.join(BUILD_DIR, "tests", "monitor", "stdin_recorder.exe"),
+                    os.path.join(self.folder, "orvpdf.exe"))
+        for source in (os.path.join(BUILD_DIR, "monitor", "orvmon.dll"),
+                       os.path.join(BUILD_DIR, "setup", "orvsetup.exe"),
+                       os.path.join(BUILD_DIR, "setup", "orvpdf.ppd")):
+            shutil.copy(source, self.folder)
+        # The monitor runs inside the printing program here, and the
+        # stand-in it starts inherits this.
+        previous = os.environ.get("ORV_RECORD_DIR")
+        os.environ["ORV_RECORD_DIR"] = windows_path(self.records)
+        self.addCleanup(self.restore_environment, previous)
+        self.addCleanup(lambda: run_windows(self.setup_exe(), "/uninstall-printer"))
+
+    @staticmethod
+    def restore_environment(previous):
+        if previous is None:
+            os.environ.pop("ORV_RECORD_DIR", None)
+        else:
+            os.environ["ORV_RECORD_DIR"] = previous
+
+    def setup_exe(self):
+        return os.path.join(self.folder, "orvsetup.exe")
+
+    def setup(self, *args):
+        status, out, err = run_windows(self.setup_exe(), *args)
+        self.assertEqual(0, status, out + err)
+        self.assertEqual("", err)
+        return out
+
+    def printed_command_line(self, printer, document):
+        """Prints to `printer` and returns the command line the stand-in
+        was started with (its recording, once complete)."""
+        before = set(os.listdir(self.records))
+        status, out, err = run_windows(PRINT_JOB, printer, document)
+        self.assertEqual(0, status, out + err)
+        new = lambda: [name for name in set(os.listdir(self.records)) - before if name.endswith(".args")]
+        self.assertTrue(wait_for(lambda: new(), 60), "the application was never started")
+        with open(os.path.join(self.records, new()[0]), "rb") as f:
+            line = f.read().decode("utf-16-le")
+        with open(os.path.join(self.records, "release"), "wb"):
+            pass
+        return line
+
+    def port_value(self, port, name):
+        return wine_reg_value(MONITOR_KEY + "\\Ports\\" + port, name)
+
+    def test_a_bound_printer_starts_the_application_with_its_profile_and_the_main_one_without(self):
+        self.setup("/install-printer", "/arguments=/silent")
+        self.setup("/install-printer", "/printer", ARCHIVE_PRINTER, "/profile", "Archive")
+        # Checked from outside: the printer on a port of its own, whose key
+        # names it and its profile; the main printer and its arguments stay.
+        self.assertEqual("ORVPDF2:", wine_reg_value(PRINTERS_KEY + "\\" + ARCHIVE_PRINTER, "Port"))
+        self.assertEqual(ARCHIVE_PRINTER, self.port_value("ORVPDF2:", "Printer"))
+        self.assertEqual("Archive", self.port_value("ORVPDF2:", "Profile"))
+        self.assertEqual("ORVPDF:", wine_reg_value(PRINTER_KEY, "Port"))
+        self.assertEqual("/silent", wine_reg_value(MONITOR_KEY, "Arguments"))
+
+        line = self.printed_command_line(ARCHIVE_PRINTER, "Archived letter")
+        self.assertIn('orvpdf.exe" "/profile=Archive" /silent "-sOutputFile=Archived letter"', line)
+        line = self.printed_command_line(PRINTER, "Main letter")
+        self.assertNotIn("/profile", line)
+        self.assertIn('orvpdf.exe" /silent "-sOutputFile=Main letter"', line)
+
+        # Set up again with another profile: the same printer and port,
+        # bound anew, and set-up says what changed.
+        out = self.setup("/install-printer", "/printer=" + ARCHIVE_PRINTER, "/profile=Invoices 2024")
+        self.assertIn("was bound to the profile Archive; now to Invoices 2024", out)
+        self.assertEqual("ORVPDF2:", wine_reg_value(PRINTERS_KEY + "\\" + ARCHIVE_PRINTER, "Port"))
+        self.assertIsNone(self.port_value("ORVPDF3:", "Profile"))
+        line = self.printed_command_line(ARCHIVE_PRINTER, "Invoice")
+        self.assertIn('"/profile=Invoices 2024" /silent', line)
+
+    def test_removing_one_printer_leaves_the_others_and_removing_all_leaves_nothing(self):
+        self.setup("/install-printer")
+        self.setup("/install-printer", "/printer", ARCHIVE_PRINTER, "/profile", "Archive")
+        self.setup("/install-printer", "/printer", "Invoices PDF", "/profile", "Invoices")
+        self.assertEqual("ORVPDF3:", wine_reg_value(PRINTERS_KEY + r"\Invoices PDF", "Port"))
+
+        self.setup("/uninstall-printer", "/printer", ARCHIVE_PRINTER)
+        self.assertIsNone(wine_reg_value(PRINTERS_KEY + "\\" + ARCHIVE_PRINTER, "Port"))
+        self.assertIsNone(self.port_value("ORVPDF2:", "Profile"))
+        self.assertEqual("ORVPDF:", wine_reg_value(PRINTER_KEY, "Port"))
+        self.assertEqual("Invoices", self.port_value("ORVPDF3:", "Profile"))
+        status, _, _ = run_windows(PRINT_JOB, ARCHIVE_PRINTER, DOCUMENT)
+        self.assertNotEqual(0, status, "the removed printer still prints")
+        self.assertIn("/profile=Invoices", self.printed_command_line("Invoices PDF", "still here"))
+        # Again: nothing left to remove is no failure.
+        out = self.setup("/uninstall-printer", "/printer", ARCHIVE_PRINTER)
+        self.assertIn("nothing to remove", out)
+        # A freed port is taken again by the next printer.
+        self.setup("/install-printer", "/printer", "Archive again", "/profile", "Archive")
+        self.assertEqual("ORVPDF2:", wine_reg_value(PRINTERS_KEY + r"\Archive again", "Port"))
+
+        # What the uninstaller runs: every printer of ours goes.
+        self.setup("/uninstall-printer")
+        for printer in (PRINTER, "Invoices PDF", "Archive again"):
+            self.assertIsNone(wine_reg_value(PRINTERS_KEY + "\\" + printer, "Port"), printer)
+            status, _, _ = run_windows(PRINT_JOB, printer, DOCUMENT)
+            self.assertNotEqual(0, status, printer + " still prints")
+        self.assertIsNone(wine_reg_value(MONITOR_KEY, "Application"))
+        self.assertIsNone(self.port_value("ORVPDF3:", "Profile"))
+
+    def test_names_that_cannot_be_used_are_refused_before_anything_is_set_up(self):
+        for args, message in (
+                (("/printer", "Archive", "/profile", "Default"), "Default"),
+                (("/printer", "Archive", "/profile", "a\\b"), "cannot hold"),
+                (("/printer", "Archive, Invoices", "/profile", "Archive"), "cannot hold"),
+                (("/printer", PRINTER, "/profile", "Archive"), "main printer"),
+                (("/printer", "Archive"), "/profile")):
+            status, _, err = run_windows(self.setup_exe(), "/install-printer", *args)
+            self.assertEqual(2, status, args)
+            self.assertIn(message, err, args)
+        self.assertIsNone(wine_reg_value(MONITOR_KEY, "Application"), "nothing was set up")
+        # The main printer is removed with everything, never by name.
+        self.setup("/install-printer")
+        status, _, err = run_windows(self.setup_exe(), "/uninstall-printer", "/printer", PRINTER)
+        self.assertEqual(2, status)
+        self.assertEqual("ORVPDF:", wine_reg_value(PRINTER_KEY, "Port"))
