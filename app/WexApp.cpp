@@ -5,11 +5,34 @@
 #include "app/WexDlg.h"
 #include "job/input/ProcessContext.h"
 #include "job/target/ProfileTarget.h"
+#include "settings/ProfileStore.h"
+#include "settings/RunProfile.h"
 #include "settings/Singleton.h"
 #include "framework/Text.h"
 #include "framework/Unattended.h"
 
 #include <commctrl.h>
+
+namespace {
+
+// The profile that saves this job by itself, or empty when the dialog is
+// for it. A job named for a profile (a printer bound to it, /profile) is
+// that profile's; any other job is the main printer's, whose profile is
+// "Default", whatever profile the dialog showed last: so choosing a profile
+// in the dialog once never sends the next job past the dialog.
+std::string ProfileThatSavesThisJob() {
+    CSingleton& settings = CSingleton::GetInstance();
+    bool named = false;
+    ProfileArgument(fw::ProgramArguments(), named);
+    const std::string profile = named ? settings.Profile() : std::string(kDefaultProfile);
+    CIni ini;
+    ini.SetPath(ProfileFilePath(settings.Folder(), profile));
+    const SavingOptions options =
+        ReadSavingOptions([&ini](const char* section, const char* key) { return ini.GetString(section, key); });
+    return options.autoSave ? profile : std::string();
+}
+
+}  // namespace
 
 // The single application object, constructed before start-up.
 CWexApp theApp;
@@ -37,7 +60,8 @@ BOOL CWexApp::InitInstance() {
     if (!profileError.empty()) {
         // The job stays: the user sees which options it gets before saving.
         note = profileError + " The options of the profile \"Default\" are shown.";
-    } else if (ReadSavingOptions(StoredSettingReader()).autoSave) {
+    } else if (const std::string saver = ProfileThatSavesThisJob(); !saver.empty()) {
+        CSingleton::GetInstance().SelectProfile(saver);
         const AutoSaveResult saved = RunAutoSave(exeFolder);
         if (saved.kind == AutoSaveResult::Kind::Saved) return FALSE;
         if (saved.kind == AutoSaveResult::Kind::NotSaved) {

@@ -12,7 +12,9 @@
 
 #include <windows.h>
 
-std::string PrepareProcessContext(std::string* profileError) {
+namespace {
+
+std::string Prepare(bool lastChosenWithoutSwitch, std::string* profileError) {
     CaptureJobInput();
     CUserManip::ImpersonateProcessUser();
     // Files of ours that a run which never ended (a crash, a session that
@@ -24,7 +26,13 @@ std::string PrepareProcessContext(std::string* profileError) {
     settings.SetFolder(SettingsFolderFor(exeFolder, CopyKindOf(exeFolder)));
     SeedProfiles(exeFolder, settings.Folder());
     const RunProfileChoice choice = ChooseRunProfile(fw::ProgramArguments(), settings.Folder());
-    settings.SelectProfile(choice.profile);
+    settings.SelectProfile(choice.named || lastChosenWithoutSwitch ? choice.profile : kDefaultProfile);
     if (profileError) *profileError = choice.error;
     return exeFolder;
 }
+
+}  // namespace
+
+std::string PrepareProcessContext(std::string* profileError) { return Prepare(true, profileError); }
+
+std::string PrepareUnattendedProcessContext(std::string* profileError) { return Prepare(false, profileError); }

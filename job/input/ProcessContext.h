@@ -15,3 +15,9 @@
 // `profileError` (when given): the caller reports it, never goes on as if
 // nothing happened.
 std::string PrepareProcessContext(std::string* profileError = nullptr);
+
+// The same, for a run whose profile, without /profile, is "Default" rather
+// than the one the dialog showed last: a run without a dialog (/silent) is
+// the main printer's or a script's, and must not depend on what someone
+// last chose in a window.
+std::string PrepareUnattendedProcessContext(std::string* profileError);

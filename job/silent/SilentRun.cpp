@@ -125,7 +125,7 @@ int SilentJob::Run() {
 
 int SilentJob::Steps() {
     std::string profileError;
-    m_exeFolder = PrepareProcessContext(&profileError);
+    m_exeFolder = PrepareUnattendedProcessContext(&profileError);
     CRegStore store;
     const std::string folder = ReadProfileFolder(store, m_exeFolder);
     m_target = ProposeSaveAsPath(folder, GetOutputNameFromCommandLine());

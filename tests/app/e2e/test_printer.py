@@ -11,15 +11,18 @@ folder) exist only on Windows and are unit-tested as one decision
 printing program, the monitor and the spooler share one process, so a
 32-bit printing program would need the 32-bit monitor and a kernel that
 runs 32-bit code."""
+import getpass
 import os
 import shutil
 import subprocess
+import time
 
 from harness import (AppTestCase, BUILD_DIR, REAL_ENGINE, TEST_DIR, windows_path, wine_reg,
                      wine_reg_value)
 from printing import (DEFAULT_DIR_KEY, DOCUMENT, MONITOR_KEY, PRINTER, PRINTER_KEY, PRINT_JOB,
                       PROPOSED, PrintingChecks, filetime_seconds, filetime_unix_seconds, prefix_path,
                       run_windows, text_when_complete, wait_for)
+from test_archive import PREFLIGHT_CLASS_PATH
 
 
 class PrinterTest(AppTestCase, PrintingChecks):
@@ -114,6 +117,45 @@ class PrinterTest(AppTestCase, PrintingChecks):
         # The spooler was free while the dialog still waited for the user.
         self.assertLess(int(fields["enddoc-returned"]), int(seen["pressed"]), (fields, seen))
         self.assert_printed_pdf(pdf)
+
+    def test_a_printer_bound_to_an_archive_profile_saves_pdfa_without_the_dialog(self):
+        """Set-up adds "ORV PDF Creator (Archive)" bound to a profile with
+        PDF/A-1b that saves into C:\\Archive\\<User> by itself: two printed
+        documents become two PDFs with exactly the template's names, with
+        nobody pressing anything, and both pass PDFBox Preflight; the main
+        printer's job still opens the dialog."""
+        self.install()
+        archive = prefix_path("Archive")
+        shutil.rmtree(archive, ignore_errors=True)
+        self.addCleanup(shutil.rmtree, archive, True)
+        os.makedirs(os.path.join(self.folder, "profiles"))
+        with open(os.path.join(self.folder, "profiles", "Archive.ini"), "wb") as f:
+            f.write(b"[option]\r\nauto save=true\r\nsave folder=C:\\Archive\\<User>\\\r\n"
+                    b"name template=<DateTime:yyyy-MM-dd>_<Title>_<Counter:3>\r\n"
+                    b"pdfa=1b\r\npost action=do nothing\r\n")
+        status, _, err = run_windows(self.setup_exe(), "/install-printer", "/printer", ARCHIVE_PRINTER,
+                                     "/profile", "Archive")
+        self.assertEqual(0, status, err)
+        started = time.time()
+        for document in ("Invoice 1", "Invoice 2"):
+            status, out, err = run_windows(PRINT_JOB, ARCHIVE_PRINTER, document)
+            self.assertEqual(0, status, out + err)
+        folder = os.path.join(archive, getpass.getuser())
+        self.assertTrue(wait_for(lambda: os.path.isdir(folder) and len(os.listdir(folder)) == 2, 180),
+                        os.listdir(archive) if os.path.isdir(archive) else "no folder")
+        dates = {time.strftime("%Y-%m-%d", time.localtime(started)), time.strftime("%Y-%m-%d")}
+        names = sorted(os.listdir(folder))
+        self.assertIn(names[0][:10], dates)
+        self.assertEqual(["_Invoice 1_001.pdf", "_Invoice 2_002.pdf"], [name[10:] for name in names])
+        for name in names:
+            self.assert_printed_pdf(os.path.join(folder, name))
+            result = subprocess.run(["java", "-cp", PREFLIGHT_CLASS_PATH,
+                                     "org.apache.pdfbox.preflight.Validator_A1b", os.path.join(folder, name)],
+                                    capture_output=True, timeout=300)
+            self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+
+        seen, _ = self.print_into_dialog()
+        self.assertEqual(windows_path(os.path.join(self.out, PROPOSED + ".pdf")), seen.get("save_as"))
 
     def test_set_up_twice_then_removal_leaves_nothing(self):
         self.install()

@@ -8,8 +8,11 @@ import os
 import subprocess
 import time
 
-from harness import (AppFolder, AppTestCase, DIALOG_TITLE, REAL_ENGINE, SOURCE_DIR, pdf_info,
-                     windows_path)
+import shutil
+
+from harness import (AppFolder, AppTestCase, BUILD_DIR, DIALOG_TITLE, REAL_ENGINE, SOURCE_DIR, pdf_info,
+                     windows_path, wine_reg, wine_reg_value)
+from large_job import write_large_job
 from test_archive import PREFLIGHT_CLASS_PATH
 
 SAMPLE = os.path.join(SOURCE_DIR, "examples", "sample.ps")
@@ -153,7 +156,7 @@ class ProfilesInTheDialogTest(AppTestCase):
 
 class AutoSaveTest(AppTestCase):
     def run_without_dialog(self, app, profile):
-        report = app.run(cmdline=f'/profile "{profile}"', stdin=("file", SAMPLE),
+        report = app.run(cmdline=f'/profile "{profile}"' if profile else "", stdin=("file", SAMPLE),
                          watch_windows=True, timeout=300)
         self.assertEqual("1", report.get("finished"), report)
         self.assertEqual("0", report.get("exit_code"), report)
@@ -217,3 +220,64 @@ class AutoSaveTest(AppTestCase):
         self.assertEqual(1, len(boxes), report)
         self.assertIn("could not be saved automatically", boxes[0])
         self.assertEqual("1", pdf_info(output)["Pages"], "the job was not lost")
+
+    def test_a_job_without_profile_is_the_main_printers(self):
+        """Without /profile a job belongs to "Default": a profile that saves
+        by itself, chosen last in the dialog, neither sends the next job past
+        the dialog nor decides a silent run; "Default" saving by itself
+        does."""
+        app = AppFolder("unnamed", engine=REAL_ENGINE)
+        app.write_settings("[option]\npost action=do nothing\n")
+        app.write_settings(f"[option]\nauto save=true\nsave folder={windows_path(app.file('auto'))}\n"
+                           "name template=auto-<Title>\npost action=do nothing\n", profile="Auto")
+        with open(app.file("profiles", "last profile.txt"), "wb") as f:
+            f.write(b"Auto")
+        report = app.run(stdin=("file", SAMPLE), steps=[f"state:main:{PROFILE}"], finish="exit",
+                         timeout=240)
+        self.assertEqual("found", report.get("dialog"), report)
+        self.assertEqual("Auto", steps_of(report, "state")[1].split("|")[0], "shown, not used to save")
+        self.assertFalse(os.path.exists(app.file("auto")))
+
+        silent = app.run(cmdline="/silent", stdin=("file", SAMPLE), watch_windows=True, timeout=240)
+        self.assertEqual("0", silent.get("exit_code"), silent)
+        self.assertTrue(os.path.exists(app.file("Quarterly report.pdf")), os.listdir(app.path))
+
+        app.write_settings(f"[option]\nauto save=true\nsave folder={windows_path(app.file('main'))}\n"
+                           "post action=do nothing\n")
+        self.run_without_dialog(app, None)
+        self.assertEqual(["Quarterly report.pdf"], os.listdir(app.file("main")))
+
+    def test_a_long_job_shows_its_progress_and_the_action_runs(self):
+        """Saving by itself, a long job still shows "Creating PDF", and the
+        "Open" chosen for after creating opens the PDF (the program
+        registered for .pdf files records what it was given)."""
+        app = AppFolder("long", engine=REAL_ENGINE)
+        recorder = app.file("viewer.exe")
+        shutil.copy(os.path.join(BUILD_DIR, "tests", "docinfo", "command_recorder.exe"), recorder)
+        for key, data in ((r"HKLM\Software\Classes\.pdf", "orvtest.pdf"),
+                          (r"HKLM\Software\Classes\orvtest.pdf\shell\open\command",
+                           f'"{windows_path(recorder)}" "%1"')):
+            earlier = wine_reg_value(key)
+            wine_reg("add", key, "/ve", "/d", data, "/f")
+            if earlier is None:
+                self.addCleanup(wine_reg, "delete", key, "/f")
+            else:
+                self.addCleanup(wine_reg, "add", key, "/ve", "/d", earlier, "/f")
+        app.write_settings(f"[option]\nauto save=true\nsave folder={windows_path(app.file('out'))}\n"
+                           "post action=open\n", profile="Long")
+        job = app.file("long.ps")
+        write_large_job(job, 400)
+        record = app.file("opened.txt")
+        report = app.run(cmdline="/profile Long", stdin=("file", job), watch_windows=True, timeout=300,
+                         env=[("ORV_SHELL_RECORD", windows_path(record))])
+        self.assertEqual("0", report.get("exit_code"), report)
+        self.assertTrue([w for w in report["windows"] if w.endswith("|Creating PDF")], report["windows"])
+        self.assertFalse([w for w in report["windows"] if DIALOG_TITLE in w], report["windows"])
+        pdf = app.file("out", "Long job.pdf")
+        self.assertEqual("400", pdf_info(pdf)["Pages"])
+        for _ in range(300):
+            if os.path.exists(record):
+                break
+            time.sleep(0.2)
+        with open(record, "rb") as f:
+            self.assertIn(windows_path(pdf), f.read().decode("latin-1"))
