@@ -140,9 +140,16 @@ DWORD EnsureOwnFolder(const std::wstring& folder, std::wstring& where) {
 void Log(const Config& config, const std::wstring& document, const std::string& result) {
     orvmon::AsThisProcess spooler;
     if (!spooler.Started()) return;
-    std::wstring where;
-    if (EnsureOwnFolder(config.logFolder, where) != ERROR_SUCCESS) return;
-    AppendLogLine(config.logFolder + L"\\orvmon.log", "printed: " + DocumentNameText(document), result);
+    // Many jobs end at once on a print server: a step that another job's
+    // logging held up for a moment (the folder being made, the file being
+    // opened) is tried again a few times before the line is given up.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) ::Sleep(20 * attempt);
+        std::wstring where;
+        if (EnsureOwnFolder(config.logFolder, where) != ERROR_SUCCESS) continue;
+        if (AppendLogLine(config.logFolder + L"\\orvmon.log", "printed: " + DocumentNameText(document), result))
+            return;
+    }
 }
 
 std::string ErrorText(const char* step, DWORD error) {

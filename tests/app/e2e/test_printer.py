@@ -141,7 +141,11 @@ class PrinterTest(AppTestCase, PrintingChecks):
             status, out, err = run_windows(PRINT_JOB, ARCHIVE_PRINTER, document)
             self.assertEqual(0, status, out + err)
         folder = os.path.join(archive, getpass.getuser())
-        self.assertTrue(wait_for(lambda: os.path.isdir(folder) and len(os.listdir(folder)) == 2, 180),
+        log = os.path.join(self.folder, "orvpdf.log")
+        # Both jobs told the log they were saved (the work file of a running
+        # one is in the folder too, under its own name).
+        self.assertTrue(wait_for(lambda: os.path.exists(log) and
+                                 text_when_complete(log, 10, "latin-1").count("ok (auto-save") == 2, 240),
                         os.listdir(archive) if os.path.isdir(archive) else "no folder")
         dates = {time.strftime("%Y-%m-%d", time.localtime(started)), time.strftime("%Y-%m-%d")}
         names = sorted(os.listdir(folder))

@@ -266,7 +266,7 @@ class AutoSaveTest(AppTestCase):
         app.write_settings(f"[option]\nauto save=true\nsave folder={windows_path(app.file('out'))}\n"
                            "post action=open\n", profile="Long")
         job = app.file("long.ps")
-        write_large_job(job, 400)
+        write_large_job(job, 6000)  # long enough to outlast the half second before the window
         record = app.file("opened.txt")
         report = app.run(cmdline="/profile Long", stdin=("file", job), watch_windows=True, timeout=300,
                          env=[("ORV_SHELL_RECORD", windows_path(record))])
@@ -274,7 +274,7 @@ class AutoSaveTest(AppTestCase):
         self.assertTrue([w for w in report["windows"] if w.endswith("|Creating PDF")], report["windows"])
         self.assertFalse([w for w in report["windows"] if DIALOG_TITLE in w], report["windows"])
         pdf = app.file("out", "Long job.pdf")
-        self.assertEqual("400", pdf_info(pdf)["Pages"])
+        self.assertEqual("6000", pdf_info(pdf)["Pages"])
         for _ in range(300):
             if os.path.exists(record):
                 break
