@@ -36,6 +36,7 @@
 //   peak_commit_bytes    peak private commit (pagefile usage) of the whole run
 #include "job/conversion/CommandLineBuilder.h"
 #include "job/conversion/ConversionJob.h"
+#include "job/conversion/DocInfoMark.h"
 #include "app/ConversionProgress.h"
 #include "job/input/JobInput.h"
 #include "framework/Text.h"
@@ -307,6 +308,12 @@ int main(int argc, char** argv) {
     const unsigned long long spooledBytes = outcome.spooledBytes;
 
     for (const char* argument : arguments) std::printf("argument=%s\n", argument);
+    // The document-information mark went to the engine in a temporary file
+    // that the run deleted; native gs is given the same bytes in a file of
+    // its own (hex: the text has line ends and any bytes).
+    std::printf("docinfo_mark_hex=");
+    for (unsigned char c : BuildDocInfoPdfmark() + "\n") std::printf("%02x", c);
+    std::printf("\n");
     Line("spooled_bytes", spooledBytes);
     Line("progress_window", static_cast<unsigned long long>(progress.WindowShown() ? 1 : 0));
     Line("progress_polls", timedProgress.polls);

@@ -41,6 +41,14 @@ DO_NOTHING, SAVE_AS = 1001, 1005
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
+def temporary_files_alike(arguments):
+    """The arguments with each file the application made in its temporary
+    folder for the run (a Windows path after "-f", named anew each run)
+    given one name, so that two runs' arguments compare."""
+    return [("<temporary file>" if i > 0 and arguments[i - 1] == "-f" and re.match(r"^[A-Za-z]:\\", a)
+             else a) for i, a in enumerate(arguments)]
+
+
 def windows_path(path):
     """The Windows form of a path of this machine, as Wine maps it."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -124,7 +132,7 @@ class Bench:
         # what the application gave its engine for this job.
         argv = [*self.leading_arguments(out)[:-3],
                 "-c", "/.setpdfwrite { } bind def .setpdfwrite", "-f", job["path"],
-                *job["after_job"]]
+                *self.native_after_job(job)]
         if not job.get("noted"):
             self.note("native gs: " + " ".join(argv))
             job["noted"] = True
@@ -202,6 +210,20 @@ class Bench:
     def app_memory(self, job):
         return self.driver_run(job, "start", sample=True)
 
+    def native_after_job(self, job):
+        """The arguments after the job, with the application's temporary
+        file of the document-information mark (a Windows path in its
+        temporary folder, deleted after the run) replaced by a native file
+        of the same bytes."""
+        arguments = list(job["after_job"])
+        for i, argument in enumerate(arguments):
+            if i > 0 and arguments[i - 1] == "-f" and re.match(r"^[A-Za-z]:\\", argument):
+                mark = os.path.join(self.app_dir, f"docinfo-mark-{job['pages']}.ps")
+                with open(mark, "wb") as f:
+                    f.write(job["docinfo_mark"])
+                arguments[i] = mark
+        return arguments
+
     def startup(self, job):
         return self.driver_run(job, "exit")
 
@@ -237,9 +259,12 @@ class Bench:
             arguments[output_at] = leading[output_at]
         if job["after_job"] is None:
             job["after_job"] = arguments[len(leading) + 1:]
+            mark = re.search(r"^docinfo_mark_hex=([0-9a-f]*)\s*$", text, re.M)
+            job["docinfo_mark"] = bytes.fromhex(mark.group(1)) if mark else b""
             self.note(f"engine arguments for the {job['pages']}-page job: {arguments}")
         if arguments[:len(leading)] != leading or \
-                arguments[len(leading) + 1:] != job["after_job"]:
+                temporary_files_alike(arguments[len(leading) + 1:]) != \
+                temporary_files_alike(job["after_job"]):
             raise Failure(f"the engine's arguments {arguments} are not the expected "
                           f"{leading} + job + {job['after_job']}")
         fields["seconds"] = seconds

@@ -8,12 +8,13 @@
 # script says where the screenshot, the PDF and the log went.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
+source "$root/scripts/steps.sh"
+step "install packages (setup.sh)" bash "$root/scripts/setup.sh"
 out="$root/out"
 mkdir -p "$out/app"
-echo "building..."
-tree=$("$root/scripts/build.sh" --no-tests 2>"$out/build.log") ||
+step "build the application" "$root/scripts/build.sh" --no-tests >"$out/tree.txt" 2>"$out/build.log" ||
   { tail -30 "$out/build.log" >&2; exit 1; }
+tree=$(cat "$out/tree.txt")
 arch=$(basename "$tree")
 triple=$arch-w64-mingw32
 
@@ -28,7 +29,7 @@ fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "opening the dialog on $DISPLAY; the PDF will be $out/app/sample.pdf unless you change it"
-  "$root/scripts/wine-run.sh" "$triple" "$out/app/orvpdf.exe" -sOutputFile=sample \
+  step "the dialog" "$root/scripts/wine-run.sh" "$triple" "$out/app/orvpdf.exe" -sOutputFile=sample \
     <"$root/examples/sample.ps" >"$out/run.log" 2>&1
   echo "log: $out/run.log"
   exit 0
@@ -36,7 +37,7 @@ fi
 
 # No display: drive the dialog on a virtual one.
 export ORV_OUT="$out" ORV_ROOT="$root" ORV_TRIPLE="$triple"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+step "run on a virtual display" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
   "$ORV_ROOT/scripts/wine-run.sh" "$ORV_TRIPLE" "$ORV_OUT/app/orvpdf.exe" -sOutputFile=sample \
     <"$ORV_ROOT/examples/sample.ps" >"$ORV_OUT/run.log" 2>&1 &

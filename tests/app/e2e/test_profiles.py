@@ -275,9 +275,14 @@ class AutoSaveTest(AppTestCase):
         self.assertFalse([w for w in report["windows"] if DIALOG_TITLE in w], report["windows"])
         pdf = app.file("out", "Long job.pdf")
         self.assertEqual("6000", pdf_info(pdf)["Pages"])
+        # The viewer is started after the run and writes its line in its own
+        # time: the file may be there before the line is.
+        recorded = ""
         for _ in range(300):
             if os.path.exists(record):
-                break
+                with open(record, "rb") as f:
+                    recorded = f.read().decode("latin-1")
+                if windows_path(pdf) in recorded:
+                    break
             time.sleep(0.2)
-        with open(record, "rb") as f:
-            self.assertIn(windows_path(pdf), f.read().decode("latin-1"))
+        self.assertIn(windows_path(pdf), recorded)
