@@ -113,6 +113,9 @@ void Combine(const CombineRequest& request, CombineResult& result) {
     // Streams go out as they came in: no filter is removed or added.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(false);
+    // PDF/A wants a line end before "endstream"; it lies outside /Length,
+    // so no stream's data changes.
+    writer.setNewlineBeforeEndstream(true);
     writer.setPreserveEncryption(false);
     if (made->isEncrypted()) writer.copyEncryptionParameters(*made);
     writer.write();
