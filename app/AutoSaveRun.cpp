@@ -4,12 +4,14 @@
 #include "framework/File.h"
 #include "framework/Text.h"
 #include "job/conversion/ConversionJob.h"
+#include "job/finished/CombineCommit.h"
 #include "job/finished/PostActionRunner.h"
 #include "job/finished/PostActions.h"
 #include "job/input/JobSpool.h"
 #include "job/silent/JobLog.h"
 #include "job/silent/SilentRun.h"
 #include "job/target/FolderLevels.h"
+#include "job/target/IfExists.h"
 #include "job/target/JobNameValues.h"
 #include "job/target/PdfTarget.h"
 #include "job/target/ProfileTarget.h"
@@ -71,16 +73,42 @@ AutoSaveResult RunAutoSave(const std::string& exeFolder) {
         return NotSaved(exeFolder, named.path, "The folder " + fw::FolderOf(named.path) + " cannot be written: " +
                                                    target.Error());
     if (!outcome.EngineSucceeded()) return NotSaved(exeFolder, named.path, DescribeEngineFailure(outcome, named.path));
-    if (!target.CommitAsNew())
+    const IfExists action = IfExistsWithoutDialog(ReadIfExists(StoredSettingReader()));
+    const DWORD existing = ::GetFileAttributesW(fw::Widen(named.path).c_str());
+    const bool combine = (action == IfExists::Append || action == IfExists::Prepend) &&
+                         existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY);
+    std::string pdfaNote;
+    if (combine) {
+        // Nobody can be asked for the password of a protected file: the
+        // dialog opens with the job instead, and the file is as it was.
+        const CombineResult result =
+            CommitCombined(target, action == IfExists::Prepend ? Placement::Prepend : Placement::Append,
+                           std::string(), StoredNewPdfPassword(StoredSettingReader()));
+        if (result.needsPassword)
+            return NotSaved(exeFolder, named.path,
+                            "The existing PDF " + named.path +
+                                " is protected by a password, which auto-save cannot ask for. Nothing was added to it.");
+        if (!result.ok)
+            return NotSaved(exeFolder, named.path, "The new pages could not be added to " + named.path + ": " + result.error);
+        pdfaNote = result.pdfaNote;
+    } else if (action == IfExists::Replace) {
+        if (!target.Commit())
+            return NotSaved(exeFolder, named.path, "The PDF cannot be saved under this name: " + target.Error());
+    } else if (!target.CommitAsNew()) {
+        // A file that appeared since the look above is never replaced,
+        // whatever the option says.
         return NotSaved(exeFolder, named.path, "The PDF cannot be saved under this name: " + target.Error());
+    }
 
     AutoSaveResult saved;
     saved.kind = AutoSaveResult::Kind::Saved;
     saved.path = target.Path();
     AppendJobLog(exeFolder, saved.path,
-                 "ok (auto-save, " + ProfileLabel() + ")" +
+                 "ok (auto-save, " + ProfileLabel() + (combine ? std::string(", ") + IfExistsValue(action) + "ed" : "") +
+                     ")" +
                      (outcome.conformanceReport.empty() ? std::string()
-                                                        : "; PDF/A: " + OneLine(outcome.conformanceReport)));
+                                                        : "; PDF/A: " + OneLine(outcome.conformanceReport)) +
+                     (pdfaNote.empty() ? std::string() : "; " + pdfaNote));
     if (!HasNoActionSwitch(fw::ProgramArguments())) {
         const int action = FindChoiceId(CSingleton::GetInstance().Ini().GetString("option", "post action"),
                                         PostActions, PostActionCount, IDC_OPEN);

@@ -1,7 +1,8 @@
 // A job of a profile that saves automatically: converted without the
-// dialog into the folder and name its templates make, never over an
-// existing file, with the progress window and Cancel for a long job, the
-// "After creating:" action and a line in the log. Whatever goes wrong, the
+// dialog into the folder and name its templates make; an existing file is
+// replaced or added to only where its "if exists" option says so. With
+// the progress window and Cancel for a long job, the "After creating:"
+// action and a line in the log. Whatever goes wrong, the
 // job stays kept and the dialog opens with it and a note.
 #pragma once
 

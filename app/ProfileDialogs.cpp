@@ -1,8 +1,10 @@
 #include "app/ProfileDialogs.h"
 
 #include "framework/Text.h"
+#include "job/target/IfExists.h"
 #include "job/target/NameTemplate.h"
 #include "job/target/ProfileTarget.h"
+#include "res/ExistsResource.h"
 #include "res/ProfileResource.h"
 #include "settings/Singleton.h"
 
@@ -15,8 +17,9 @@ constexpr char kCaption[] = "ORV PDF Creator";
 constexpr char kTokensText[] =
     "Tokens: <Title> <Author> <Subject> <Keywords> <DocumentName> <User> <Computer> <Printer> "
     "<Profile> <Date> <Time> <DateTime:yyyy-MM-dd HH-mm> <Counter> <Counter:3> <Env:NAME>.\r\n"
-    "No folder: the folder chosen last. No file name: <Title>. An existing file is never "
-    "replaced: the new one gets \" (2)\", \" (3)\", ...";
+    "No folder: the folder chosen last. No file name: <Title>. If the file exists, auto-save "
+    "gives the new one \" (2)\", \" (3)\", ... unless \"If it exists\" says to replace it or add "
+    "to it; \"Ask\" asks in the dialog.";
 
 }  // namespace
 
@@ -59,6 +62,12 @@ BOOL CSavingDlg::OnInitDialog() {
     SetDlgItemText(IDC_SAVE_FOLDER, options.folderTemplate);
     SetDlgItemText(IDC_NAME_TEMPLATE, options.nameTemplate);
     SetDlgItemText(IDC_TOKENS_TEXT, kTokensText);
+    const HWND list = GetDlgItem(IDC_IF_EXISTS);
+    const IfExists stored = ReadIfExists(StoredSettingReader());
+    for (int i = 0; i < kIfExistsChoiceCount; ++i) {
+        ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fw::Widen(kIfExistsChoices[i].label).c_str()));
+        if (kIfExistsChoices[i].choice == stored) ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    }
     return TRUE;
 }
 
@@ -85,5 +94,9 @@ void CSavingDlg::OnOK() {
     WriteSetting("option", kAutoSaveKey, IsDlgButtonChecked(IDC_AUTO_SAVE) ? "true" : "false");
     WriteSetting("option", kSaveFolderKey, folder.empty() ? nullptr : folder.c_str());
     WriteSetting("option", kNameTemplateKey, name.empty() ? nullptr : name.c_str());
+    // The list is not sorted: its index is the row of kIfExistsChoices.
+    const LRESULT chosen = ::SendMessageW(GetDlgItem(IDC_IF_EXISTS), CB_GETCURSEL, 0, 0);
+    const bool ask = chosen < 0 || chosen >= kIfExistsChoiceCount || kIfExistsChoices[chosen].choice == IfExists::Ask;
+    WriteSetting("option", kIfExistsKey, ask ? nullptr : kIfExistsChoices[chosen].value);
     EndDialog(IDOK);
 }

@@ -25,10 +25,11 @@ private:
     std::function<std::string(const std::string&)> m_check;
 };
 
-// "Save automatically", the folder template and the name template of the
-// selected profile. OK checks both templates (an unknown token is named and
-// selected where it stands, never dropped) and writes the three options at
-// once; Cancel writes nothing.
+// "Save automatically", the folder template, the name template and "if
+// exists" of the selected profile. OK checks both templates (an unknown
+// token is named and selected where it stands, never dropped) and writes
+// the four options at once ("ask" by removing the key); Cancel writes
+// nothing.
 class CSavingDlg : public fw::CDialog {
 public:
     explicit CSavingDlg(fw::CWnd* parent);

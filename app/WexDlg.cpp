@@ -1,6 +1,8 @@
 #include "app/WexDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/ExistsDlg.h"
+#include "job/finished/CombineCommit.h"
 #include "job/conversion/ConversionJob.h"
 #include "app/ConversionProgress.h"
 #include "app/PreviewPoll.h"
@@ -347,6 +349,7 @@ void CWexDlg::OnStartCreatePdf() {
     if (focus && focus != GetDlgItem(IDOK) && ::IsChild(m_hWnd, focus)) return;
     const std::string outputPath = WithPdfExtension(GetDlgItemText(IDC_SAVE_AS));
     SetDlgItemText(IDC_SAVE_AS, outputPath);
+    const IfExists action = ChooseForExistingTarget(outputPath);
 
     EngineOutcome outcome;
     CPdfTarget target(outputPath);
@@ -386,10 +389,18 @@ void CWexDlg::OnStartCreatePdf() {
         return;
     }
     std::string savedPath = outputPath;
-    if (!target.Commit()) {
-        const std::string kept = target.Keep();
-        if (!SaveKeptPdf(outputPath, kept, target.Error(), savedPath)) return;
-        SetDlgItemText(IDC_SAVE_AS, savedPath);
+    if (action == IfExists::Append || action == IfExists::Prepend) {
+        if (!CommitCombinedPdf(target, action)) return;
+    } else {
+        // "new name" never replaces: the PDF takes "name (2).pdf", ...
+        const bool named = action == IfExists::NewName ? target.CommitAsNew() : target.Commit();
+        if (named) {
+            savedPath = target.Path();
+        } else {
+            const std::string kept = target.Keep();
+            if (!SaveKeptPdf(outputPath, kept, target.Error(), savedPath)) return;
+        }
+        if (savedPath != outputPath) SetDlgItemText(IDC_SAVE_AS, savedPath);
     }
     if (!outcome.conformanceReport.empty()) {
         MessageBox(DescribeConformanceReport(savedPath, outcome.conformanceReport),
@@ -400,6 +411,50 @@ void CWexDlg::OnStartCreatePdf() {
         RunPostAction(GetCheckedRadioButton(IDC_DO_NOTHING, IDC_EMAIL_TO), m_hWnd, savedPath);
     }
     OnOK();
+}
+
+IfExists CWexDlg::ChooseForExistingTarget(const std::string& path) const {
+    const DWORD attributes = ::GetFileAttributesW(fw::Widen(path).c_str());
+    // A folder of that name is refused by the save itself, as before.
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return IfExists::Replace;
+    if (path == m_answeredPath && m_answer != IfExists::Ask) return m_answer;
+    // "Ask" asks in Browse. A name typed into "Save as:" is replaced, as it
+    // always was: callers that fill in the field and press Start (scripts,
+    // the port monitor's users) rely on that and have nobody to answer.
+    const IfExists stored = ReadIfExists(StoredSettingReader());
+    return stored == IfExists::Ask ? IfExists::Replace : stored;
+}
+
+bool CWexDlg::CommitCombinedPdf(CPdfTarget& target, IfExists action) {
+    const Placement placement = action == IfExists::Prepend ? Placement::Prepend : Placement::Append;
+    const std::string newPassword = StoredNewPdfPassword(StoredSettingReader());
+    std::string password;
+    bool retry = false;
+    for (;;) {
+        // Deleted since it was chosen: the new PDF simply takes the name.
+        if (::GetFileAttributesW(fw::Widen(target.Path()).c_str()) == INVALID_FILE_ATTRIBUTES && target.Commit())
+            return true;
+        const CombineResult result = CommitCombined(target, placement, password, newPassword);
+        if (result.ok) {
+            if (!result.pdfaNote.empty()) MessageBox(result.pdfaNote, "ORV PDF Creator", MB_OK | MB_ICONWARNING);
+            return true;
+        }
+        if (result.needsPassword) {
+            CPdfPasswordDlg ask(target.Path(), retry, this);
+            if (ask.DoModal() == IDOK) {
+                password = ask.Password();
+                retry = true;
+                continue;
+            }
+            MessageBox("Nothing was added to " + target.Path() + ".", "ORV PDF Creator", MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
+        const std::string kept = target.Keep();
+        MessageBox("The new pages could not be added to " + target.Path() + ": " + result.error +
+                       "\n\nThe file is as it was. The new PDF is kept as " + kept + ".",
+                   "ORV PDF Creator", MB_OK | MB_ICONERROR);
+        return false;
+    }
 }
 
 bool CWexDlg::SaveKeptPdf(const std::string& outputPath, const std::string& kept,
@@ -475,10 +530,13 @@ void CWexDlg::OnBrowse() {
         UpdateData(true);
 
         if (::GetFileAttributesW(fw::Widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) return;
-        // "Yes" deletes nothing: the conversion writes over the file only
-        // when it succeeds, so "Exit" or a failed run keeps the old file.
-        if (MessageBox("The file specified exists, would you like to overwrite it?", "File Exists",
-                       MB_YESNO) == IDYES) {
+        // No answer changes the file yet: the conversion replaces it or adds
+        // to it only when it succeeds, so "Exit" or a failed run keeps it.
+        CExistsDlg ask(path, this);
+        const IfExists answer = CExistsDlg::Choice(ask.DoModal());
+        if (answer != IfExists::Ask) {
+            m_answeredPath = path;
+            m_answer = answer;
             return;
         }
         // The refused path must not stay behind when the next choice is cancelled.

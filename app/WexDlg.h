@@ -5,8 +5,11 @@
 #include "ui/CustomTabCtrl.h"
 #include "framework/Dialog.h"
 #include "framework/MessageMap.h"
+#include "job/target/IfExists.h"
 
 #include <string>
+
+class CPdfTarget;
 
 class CWexDlg : public fw::CDialog {
 public:
@@ -44,6 +47,16 @@ private:
     bool SaveKeptPdf(const std::string& outputPath, const std::string& kept, std::string reason,
                      std::string& savedPath);
     std::string AskForAnotherName(const std::string& outputPath);
+    // What is done with an existing file at `path`: Replace where there is
+    // none; the answer given in Browse for this path; else the profile's
+    // "if exists" option, where "ask" (asked in Browse only) replaces.
+    IfExists ChooseForExistingTarget(const std::string& path) const;
+    // Append or Prepend: combines the finished PDF with the existing one,
+    // asking for its password as often as a wrong one is given. False, with
+    // the dialog left open, when it was not saved (the new PDF is kept
+    // beside the target where combining failed; nothing is kept where the
+    // user cancelled the password).
+    bool CommitCombinedPdf(CPdfTarget& target, IfExists action);
     void OnPreview();
     bool OnQueryEndSession(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnEndSession(WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -71,6 +84,10 @@ private:
     // What "Save as:" was given last; a text the user typed is kept when
     // another profile is chosen.
     std::string m_proposed;
+    // The answer to "File Exists" and the path it was given for, so that
+    // "Start Create PDF" does not ask again for the path Browse chose.
+    std::string m_answeredPath;
+    IfExists m_answer = IfExists::Ask;
     // True while the engine runs: the messages that the conversion pumps
     // must not start, end or change anything here.
     bool m_converting = false;

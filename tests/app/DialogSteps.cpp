@@ -118,7 +118,16 @@ BOOL CALLBACK CollectBoxLook(HWND child, LPARAM lParam) {
 
 // A message box ends on any button ID it is sent, so the buttons it shows
 // are read rather than trusted.
-bool Answer(const StepContext& context, bool yes) {
+// "yes" and "replace" press Replace (IDYES), "append" and "prepend" their
+// buttons (1070, 1071), anything else Cancel.
+int AnswerButton(const std::string& answer) {
+    if (answer == "yes" || answer == "replace") return IDYES;
+    if (answer == "append") return 1070;
+    if (answer == "prepend") return 1071;
+    return IDCANCEL;
+}
+
+bool Answer(const StepContext& context, const std::string& answer) {
     HWND box = WaitForDialog(context, kQuestionTitle);
     if (!box) return false;
     context.record("question", StaticTexts(box));
@@ -126,7 +135,7 @@ bool Answer(const StepContext& context, bool yes) {
     ::EnumChildWindows(box, CollectBoxLook, reinterpret_cast<LPARAM>(&look));
     context.record("question_buttons", look.buttons);
     context.record("question_icon", look.icon ? "1" : "0");
-    Press(box, yes ? IDYES : IDNO);
+    Press(box, AnswerButton(answer));
     WaitUntilGone(box);
     return true;
 }
@@ -201,7 +210,7 @@ bool RunStep(const std::string& step, const StepContext& context) {
     } else if (name == "saveas-cancel") {
         done = SaveAs(context, "");
     } else if (name == "answer") {
-        done = Answer(context, argument == "yes");
+        done = Answer(context, argument);
     } else if (name == "about") {
         done = About(context, argument);
     } else if (name == "click-banner") {

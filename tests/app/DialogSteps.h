@@ -6,7 +6,8 @@
 //   browse                press "Browse"
 //   saveas:PATH           in the Save As dialog, type PATH and press Save
 //   saveas-cancel         press Cancel in the Save As dialog
-//   answer:yes|no         answer the "File Exists" question
+//   answer:ANSWER         answer the "File Exists" question: yes or replace,
+//                         append, prepend, no or cancel
 //   about[:PATH|:link]    open the About box through the system menu, read
 //                         it (and save its picture as a BMP, or click its
 //                         link), close it with OK

@@ -250,8 +250,16 @@ bool RunInputStep(const std::string& name, const std::string& argument,
             context.record("failed", "no window or control " + argument);
             return true;
         }
-        if (name == "fill") {
-            SetControlText(control, second == std::string::npos ? std::string() : argument.substr(second + 1));
+        const std::string text = second == std::string::npos ? std::string() : argument.substr(second + 1);
+        wchar_t kind[16] = {};  // a longer class name is cut, and is no combo box
+        ::GetClassNameW(control, kind, 16);
+        if (name == "fill" && lstrcmpiW(kind, L"ComboBox") == 0) {
+            // A drop-down list takes no text: the item with that text is
+            // chosen, as a user picks it.
+            ::SendMessageW(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(fw::Widen(text).c_str()));
+        } else if (name == "fill") {
+            SetControlText(control, text);
         } else {
             ::PostMessageW(control, BM_CLICK, 0, 0);
         }

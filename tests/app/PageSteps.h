@@ -8,7 +8,8 @@
 //                     dialog) or of page N
 //   fill:TITLE:ID:TEXT  TEXT put into control ID of the application's window
 //                     whose title starts with TITLE (one that asks for text,
-//                     which is never answered as a message box)
+//                     which is never answered as a message box); in a
+//                     drop-down list, the item with that text is chosen
 //   press:TITLE:ID    a press of button ID of that window
 //   type:TEXT         TEXT typed on the keyboard into the focused control, in
 //                     any script

@@ -13,7 +13,10 @@ from harness import (AppFolder, AppTestCase, BUILD_DIR, wine_reg, wine_reg_value
 REMEMBERED_KEY = "Software\\ORV PDF\\Settings"
 MACHINE_KEY = "HKLM\\" + REMEMBERED_KEY
 USER_KEY = "HKCU\\" + REMEMBERED_KEY
-OVERWRITE_QUESTION = "The file specified exists, would you like to overwrite it?"
+def overwrite_question(path):
+    """The "File Exists" question for the file at `path` (a Windows path)."""
+    return ("The file " + path + " exists. Replace it, or add the new pages after (Append) "
+            "or before (Prepend) its own?")
 HELP_PAGE = "orvpdf-help.html"
 HTML_EXTENSION_KEY = "HKLM\\Software\\Classes\\.html"
 WEB_HANDLER_KEY = "HKLM\\Software\\Classes\\htmlfile\\shell\\open\\command"
@@ -78,7 +81,7 @@ class BrowseTest(DialogCase):
                              cmdline='"-sOutputFile=報告 😀"')
         self.assertEqual(windows_path(app.path) + "\\報告 😀.pdf", report["save_as"])
         self.assertEqual("報告 😀.pdf", report["step2.saveas_name"])
-        self.assertEqual(OVERWRITE_QUESTION, report.get("step3.question"))
+        self.assertEqual(overwrite_question(windows_path(existing)), report.get("step3.question"))
         self.assertEqual(windows_path(existing), report["step3.save_as"])
 
     def test_cancel_changes_nothing(self):
@@ -147,8 +150,8 @@ class OverwriteQuestionTest(DialogCase):
         app = AppFolder("overwrite-yes")
         existing = self.existing_file(app)
         report = self.browse(app, "saveas:" + windows_path(existing), "answer:yes")
-        self.assertEqual(OVERWRITE_QUESTION, report["step3.question"])
-        self.assertEqual("&Yes &No", report["step3.question_buttons"])
+        self.assertEqual(overwrite_question(windows_path(existing)), report["step3.question"])
+        self.assertEqual("&Replace &Append &Prepend Cancel", report["step3.question_buttons"])
         self.assertEqual("0", report["step3.question_icon"])
         self.assertEqual(windows_path(existing), report["step3.save_as"])
         with open(existing, "rb") as f:
@@ -160,7 +163,7 @@ class OverwriteQuestionTest(DialogCase):
         earlier = windows_path(app.path) + "\\out.pdf"
         report = self.browse(app, "saveas:" + windows_path(existing), "answer:no",
                              "saveas-cancel")
-        self.assertEqual(OVERWRITE_QUESTION, report["step3.question"])
+        self.assertEqual(overwrite_question(windows_path(existing)), report["step3.question"])
         self.assertEqual(earlier, report["step3.save_as"], "the refused path is taken back")
         self.assertIn("step4.saveas_name", report, "the Save As dialog opened again")
         self.assertEqual(earlier, report["step4.save_as"])
