@@ -9,6 +9,7 @@
 // Every entry point catches whatever is thrown: an exception must never
 // unwind into the spooler.
 #include "monitor/HandOver.h"
+#include "monitor/PrinterHandle.h"
 #include "monitor/LaunchChoice.h"
 #include "monitor/MonitorKeys.h"
 #include "monitor/AccessText.h"
@@ -42,12 +43,7 @@ using File = fw::UniqueHandle<fw::FileHandleTraits>;
 using Kernel = fw::UniqueHandle<fw::KernelHandleTraits>;
 using RegKey = fw::UniqueHandle<fw::RegKeyTraits>;
 
-struct PrinterTraits {
-    using Type = HANDLE;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::ClosePrinter(h); }
-};
-using Printer = fw::UniqueHandle<PrinterTraits>;
+using Printer = orvmon::Printer;
 
 // What set-up wrote under the monitor's key, read afresh for every job so a
 // changed set-up needs no restart of the spooler.

@@ -3,6 +3,7 @@
 #include "monitor/MonitorKeys.h"
 #include "monitor/PortBinding.h"
 #include "monitor/PortKeys.h"
+#include "monitor/PrinterHandle.h"
 
 #include "framework/Handles.h"
 
@@ -15,12 +16,7 @@ namespace {
 
 using RegKey = fw::UniqueHandle<fw::RegKeyTraits>;
 
-struct PrinterTraits {
-    using Type = HANDLE;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type h) noexcept { ::ClosePrinter(h); }
-};
-using Printer = fw::UniqueHandle<PrinterTraits>;
+using Printer = orvmon::Printer;
 
 bool SameName(const std::wstring& a, const std::wstring& b) { return ::lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 

@@ -267,6 +267,20 @@ def wine_reg_value(key, name=None):
     return None
 
 
+def register_pdf_viewer(test, recorder):
+    """Makes the program at `recorder` the one Wine starts to open .pdf
+    files, until the end of `test` (the registry is put back then)."""
+    for key, data in ((r"HKLM\Software\Classes\.pdf", "orvtest.pdf"),
+                      (r"HKLM\Software\Classes\orvtest.pdf\shell\open\command",
+                       f'"{windows_path(recorder)}" "%1"')):
+        earlier = wine_reg_value(key)
+        wine_reg("add", key, "/ve", "/d", data, "/f")
+        if earlier is None:
+            test.addCleanup(wine_reg, "delete", key, "/f")
+        else:
+            test.addCleanup(wine_reg, "add", key, "/ve", "/d", earlier, "/f")
+
+
 def fake_engine_files(path):
     """{argument index: text} of the files the fake engine was given with -f,
     as it read them during the run."""

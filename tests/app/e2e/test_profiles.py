@@ -11,7 +11,7 @@ import time
 import shutil
 
 from harness import (AppFolder, AppTestCase, BUILD_DIR, DIALOG_TITLE, REAL_ENGINE, SOURCE_DIR, pdf_info,
-                     windows_path, wine_reg, wine_reg_value)
+                     register_pdf_viewer, windows_path)
 from large_job import write_large_job
 from test_archive import PREFLIGHT_CLASS_PATH
 
@@ -254,15 +254,7 @@ class AutoSaveTest(AppTestCase):
         app = AppFolder("long", engine=REAL_ENGINE)
         recorder = app.file("viewer.exe")
         shutil.copy(os.path.join(BUILD_DIR, "tests", "docinfo", "command_recorder.exe"), recorder)
-        for key, data in ((r"HKLM\Software\Classes\.pdf", "orvtest.pdf"),
-                          (r"HKLM\Software\Classes\orvtest.pdf\shell\open\command",
-                           f'"{windows_path(recorder)}" "%1"')):
-            earlier = wine_reg_value(key)
-            wine_reg("add", key, "/ve", "/d", data, "/f")
-            if earlier is None:
-                self.addCleanup(wine_reg, "delete", key, "/f")
-            else:
-                self.addCleanup(wine_reg, "add", key, "/ve", "/d", earlier, "/f")
+        register_pdf_viewer(self, recorder)
         app.write_settings(f"[option]\nauto save=true\nsave folder={windows_path(app.file('out'))}\n"
                            "post action=open\n", profile="Long")
         job = app.file("long.ps")

@@ -7,7 +7,7 @@ import threading
 import time
 
 from harness import (AppFolder, AppTestCase, BUILD_DIR, FAKE_MAPI, REAL_ENGINE, SOURCE_DIR, pdf_info,
-                     windows_path, wine_reg, wine_reg_value)
+                     register_pdf_viewer, windows_path)
 from large_job import write_large_job
 from test_conversion import use_fake_mapi
 
@@ -252,15 +252,7 @@ class SilentTest(AppTestCase):
         app.write_settings("[option]\npost action=open\n")
         recorder = app.file("viewer.exe")
         shutil.copy(os.path.join(BUILD_DIR, "tests", "docinfo", "command_recorder.exe"), recorder)
-        for key, data in ((r"HKLM\Software\Classes\.pdf", "orvtest.pdf"),
-                          (r"HKLM\Software\Classes\orvtest.pdf\shell\open\command",
-                           f'"{windows_path(recorder)}" "%1"')):
-            earlier = wine_reg_value(key)
-            wine_reg("add", key, "/ve", "/d", data, "/f")
-            if earlier is None:
-                self.addCleanup(wine_reg, "delete", key, "/f")
-            else:
-                self.addCleanup(wine_reg, "add", key, "/ve", "/d", earlier, "/f")
+        register_pdf_viewer(self, recorder)
         record = app.file("opened.txt")
         env = [("ORV_SHELL_RECORD", windows_path(record))]
         pdf = windows_path(app.file("Quarterly report.pdf"))
