@@ -63,13 +63,8 @@ std::uint64_t LargestNumberIn(const std::string& text) {
 
 bool IsBlankLine(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
-}  // namespace
-
-std::optional<CounterStep> NextProfileCounter(const std::string& fileBytes, const std::string& profile) {
-    if (!IsProfileName(profile)) return std::nullopt;
-    const bool marked = fileBytes.compare(0, 3, kUtf8Mark) == 0;
-    const std::string body = marked ? fileBytes.substr(3) : fileBytes;
-
+// The lines of the file without its byte-order mark; blank lines go.
+std::vector<CounterLine> ReadLines(const std::string& body) {
     std::vector<CounterLine> lines;
     for (size_t at = 0; at < body.size();) {
         size_t end = body.find('\n', at);
@@ -79,6 +74,15 @@ std::optional<CounterStep> NextProfileCounter(const std::string& fileBytes, cons
         if (!IsBlankLine(text)) lines.push_back(ReadLine(text));
         at = end + 1;
     }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<CounterStep> NextProfileCounter(const std::string& fileBytes, const std::string& profile) {
+    if (!IsProfileName(profile)) return std::nullopt;
+    const bool marked = fileBytes.compare(0, 3, kUtf8Mark) == 0;
+    const std::vector<CounterLine> lines = ReadLines(marked ? fileBytes.substr(3) : fileBytes);
 
     std::optional<std::uint64_t> own;
     std::uint64_t damagedLargest = 0;
@@ -105,4 +109,25 @@ std::optional<CounterStep> NextProfileCounter(const std::string& fileBytes, cons
     }
     if (!written) step.fileBytes += ownLine + "\r\n";
     return step;
+}
+
+std::optional<std::string> RenamedCounterText(const std::string& fileBytes, const std::string& from,
+                                              const std::string& to) {
+    if (!IsProfileName(from) || !IsProfileName(to)) return std::nullopt;
+    const bool marked = fileBytes.compare(0, 3, kUtf8Mark) == 0;
+    const std::vector<CounterLine> lines = ReadLines(marked ? fileBytes.substr(3) : fileBytes);
+    std::optional<std::uint64_t> moved;
+    std::uint64_t largest = 0;
+    for (const CounterLine& line : lines) {
+        if (!line.clean || (line.name != from && line.name != to)) continue;
+        if (line.name == from) moved = std::max(moved.value_or(0), line.number);
+        largest = std::max(largest, line.number);
+    }
+    if (!moved) return std::nullopt;
+    std::string text = marked ? kUtf8Mark : "";
+    for (const CounterLine& line : lines) {
+        if (line.clean && (line.name == from || line.name == to)) continue;
+        text += line.text + "\r\n";
+    }
+    return text + to + "=" + std::to_string(largest) + "\r\n";
 }

@@ -31,3 +31,11 @@ struct CounterStep {
 // control character (a line break would split the line; names are typed
 // on one line), and when the counter has reached kMaxProfileCounter.
 std::optional<CounterStep> NextProfileCounter(const std::string& fileBytes, const std::string& profile);
+
+// The text after profile `from` was renamed `to`: the number of `from`
+// goes to `to`'s line (the larger where both have one, so that no number
+// comes twice) and `from`'s lines go; every other line stays. nullopt, with
+// nothing to write, where `from` has no line or either name is not one a
+// line can hold.
+std::optional<std::string> RenamedCounterText(const std::string& fileBytes, const std::string& from,
+                                              const std::string& to);

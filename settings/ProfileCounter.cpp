@@ -69,3 +69,20 @@ std::optional<std::uint64_t> TakeProfileCounter(const std::string& counterPath, 
     if (!step || !WriteAll(file.Get(), step->fileBytes)) return std::nullopt;
     return step->number;
 }
+
+std::string CounterFilePath(const std::string& settingsFolder) {
+    if (!settingsFolder.empty() && settingsFolder.back() == '\\') return settingsFolder + "counter.txt";
+    return settingsFolder + "\\counter.txt";
+}
+
+bool MoveProfileCounter(const std::string& counterPath, const std::string& from, const std::string& to,
+                        unsigned long waitMilliseconds) {
+    // A missing file has nothing to move: none is made for it.
+    if (::GetFileAttributesW(fw::Widen(counterPath).c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    const fw::FileHandle file = OpenAlone(fw::Widen(counterPath), waitMilliseconds);
+    if (!file) return false;
+    std::string bytes;
+    if (!ReadAll(file.Get(), bytes)) return false;
+    const std::optional<std::string> moved = RenamedCounterText(bytes, from, to);
+    return !moved || WriteAll(file.Get(), *moved);
+}

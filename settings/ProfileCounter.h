@@ -22,3 +22,13 @@ inline constexpr unsigned long kCounterWaitMilliseconds = 10000;
 // once the file that records it is written and flushed.
 std::optional<std::uint64_t> TakeProfileCounter(const std::string& counterPath, const std::string& profile,
                                                 unsigned long waitMilliseconds = kCounterWaitMilliseconds);
+
+// The counter file of the settings folder `settingsFolder`: counter.txt
+// beside setting.ini.
+std::string CounterFilePath(const std::string& settingsFolder);
+
+// Carries profile `from`'s numbers over to `to` after a rename
+// (RenamedCounterText), under the same exclusive open. True when the file
+// records the move or there was nothing to move.
+bool MoveProfileCounter(const std::string& counterPath, const std::string& from, const std::string& to,
+                        unsigned long waitMilliseconds = kCounterWaitMilliseconds);

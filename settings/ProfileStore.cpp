@@ -3,6 +3,7 @@
 #include "framework/File.h"
 #include "framework/Handles.h"
 #include "framework/Text.h"
+#include "settings/ProfileCounter.h"
 #include "settings/Singleton.h"
 
 #include <windows.h>
@@ -169,6 +170,11 @@ std::string RenameProfile(const std::string& settingsFolder, const std::string& 
         return SystemErrorNote(fw::Narrow(to), ::GetLastError(), "renaming to");
     }
     if (wasChosen) RememberChosenProfile(settingsFolder, newName);
+    // The renamed profile goes on counting where it stood, so a <Counter>
+    // does not start again at 1 under the new name. Where the counter file
+    // is held too long the rename stands all the same: a repeated number
+    // could then only give a name " (2)", never replace a file.
+    MoveProfileCounter(CounterFilePath(settingsFolder), existing, newName);
     return std::string();
 }
 

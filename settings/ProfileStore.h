@@ -50,7 +50,8 @@ std::string CreateProfile(const std::string& settingsFolder, const std::string& 
                           const std::string& newName);
 
 // Gives profile `oldName` the name `newName` (a change of letter case
-// alone is allowed). The default profile is never renamed.
+// alone is allowed), with its <Counter> (counter.txt) and, where it was
+// the one chosen last, that choice. The default profile is never renamed.
 std::string RenameProfile(const std::string& settingsFolder, const std::string& oldName,
                           const std::string& newName);
 

@@ -56,10 +56,7 @@ std::string EnvironmentValue(const std::string& name) {
     return fw::Narrow(std::wstring(value.data(), length));
 }
 
-std::string CounterPath() {
-    const std::string& folder = CSingleton::GetInstance().Folder();
-    return folder.empty() || folder.back() == '\\' ? folder + "counter.txt" : folder + "\\counter.txt";
-}
+std::string CounterPath() { return CounterFilePath(CSingleton::GetInstance().Folder()); }
 
 }  // namespace
 

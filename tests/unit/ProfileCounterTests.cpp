@@ -25,6 +25,28 @@ namespace {
 const std::string kGreek = "\xCE\x91\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xBF";  // "Archive" in Greek
 const std::string kEmoji = "\xF0\x9F\x93\x81";                                  // U+1F4C1, a folder
 
+TEST(CounterFile, ARenameCarriesTheNumberOver) {
+    const struct {
+        std::string before;
+        std::string from;
+        std::string to;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"Work=7\r\nHome=3\r\n", "Work", "Office", "Home=3\r\nOffice=7\r\n"},
+        // A line the new name already had (a profile of that name deleted
+        // earlier): the larger number stays, so none comes twice.
+        {"Work=7\r\nOffice=9\r\n", "Work", "Office", "Office=9\r\n"},
+        {"Work=7\r\nOffice=2\r\n", "Work", kGreek, "Office=2\r\n" + kGreek + "=7\r\n"},
+        {"\xEF\xBB\xBFgarbled\r\nwork=4\r\n", "work", "Work", "\xEF\xBB\xBFgarbled\r\nWork=4\r\n"},
+        {"Home=3\r\n", "Work", "Office", std::nullopt},  // nothing to carry
+        {"", "Work", "Office", std::nullopt},
+        {"Work=7\r\n", "Work", "Off\nice", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RenamedCounterText(c.before, c.from, c.to), c.after) << c.before << " " << c.to;
+    }
+}
+
 TEST(CounterFile, NextNumberAndTheTextThatRecordsIt) {
     const struct {
         std::string before;

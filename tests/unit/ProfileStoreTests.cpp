@@ -5,6 +5,7 @@
 #include "framework/Text.h"
 #include "settings/DefaultDir.h"
 #include "settings/Ini.h"
+#include "settings/ProfileCounter.h"
 #include "settings/ProfileFolder.h"
 #include "settings/ProfileStore.h"
 #include "settings/RunProfile.h"
@@ -136,6 +137,17 @@ TEST_F(ProfileFiles, ChangesToAnotherProfileLeaveSettingIniByteForByte) {
     CSingleton::GetInstance().SelectProfile("Default");
     EXPECT_EQ(CSingleton::GetInstance().Ini().GetString("option", "post action"), "open");
     EXPECT_EQ(CSingleton::GetInstance().Ini().GetString("Description", "Author"), "Jo");
+}
+
+TEST_F(ProfileFiles, ARenamedProfileCountsOnWithoutRepeating) {
+    ASSERT_EQ(CreateProfile(folder_, "Default", "Invoices"), "");
+    const std::string counter = CounterFilePath(folder_);
+    EXPECT_EQ(TakeProfileCounter(counter, "Invoices"), std::optional<std::uint64_t>(1));
+    EXPECT_EQ(TakeProfileCounter(counter, "Invoices"), std::optional<std::uint64_t>(2));
+    ASSERT_EQ(RenameProfile(folder_, "Invoices", kGreek), "");
+    EXPECT_EQ(TakeProfileCounter(counter, kGreek), std::optional<std::uint64_t>(3));
+    ASSERT_EQ(RenameProfile(folder_, kGreek, "invoices"), "");
+    EXPECT_EQ(TakeProfileCounter(counter, "invoices"), std::optional<std::uint64_t>(4));
 }
 
 TEST_F(ProfileFiles, EachProfileRemembersItsOwnFolder) {
