@@ -3,8 +3,6 @@
 #include "job/conversion/ConversionJob.h"
 #include "job/finished/PostActionRunner.h"
 #include "job/finished/PostActions.h"
-#include "job/input/DscHeader.h"
-#include "job/input/DscText.h"
 #include "job/input/JobInput.h"
 #include "job/input/JobSpool.h"
 #include "job/input/ProcessContext.h"
@@ -31,21 +29,6 @@
 
 namespace {
 
-// " (9999).pdf": the room a numbered name needs beyond its stem.
-constexpr size_t kNumberedSuffixUnits = 11;
-
-// The job's own "%%Title:" value, as read from the kept copy's header.
-std::string ReadJobTitle(const std::string& jobPath) {
-    fw::CFile job;
-    if (!job.Open(jobPath, fw::CFile::modeRead)) return std::string();
-    DocInfoTable table;
-    ScanJobHeader(job, table, DocInfoBlockSize, DocumentNameArgument());
-    for (const DocInfoField& row : table.rows) {
-        if (std::strcmp(row.headerPrefix, "%%Title: ") == 0) return TitleFromHeaderValue(HeaderValueText(row.value));
-    }
-    return std::string();
-}
-
 // The file name for the PDF: the name given with -sOutputFile= where there
 // is one, else the job's title, else "out.pdf". A title-made name is
 // shortened so that the numbered path still fits MAX_PATH.
@@ -54,7 +37,7 @@ std::string ProposeName(const std::string& folder, const std::string& jobPath) {
     if (!given.empty()) return given;
     const size_t used = fw::Utf16Length(folder) + 1 + kNumberedSuffixUnits;
     const size_t room = used < MAX_PATH - 1 ? MAX_PATH - 1 - used : 1;
-    std::string name = FileNameFromTitle(ReadJobTitle(jobPath), kMaxTitleNameCharacters, room);
+    std::string name = FileNameFromTitle(ReadJobHeaderTitle(jobPath), kMaxTitleNameCharacters, room);
     return name.empty() ? "out.pdf" : name + ".pdf";
 }
 

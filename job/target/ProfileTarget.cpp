@@ -1,6 +1,7 @@
 #include "job/target/ProfileTarget.h"
 
 #include "framework/Text.h"
+#include "job/target/TargetName.h"
 
 #include <windows.h>
 
@@ -10,13 +11,6 @@ const char kAutoSaveKey[] = "auto save";
 const char kSaveFolderKey[] = "save folder";
 const char kNameTemplateKey[] = "name template";
 const char kDefaultNameTemplate[] = "<Title>";
-
-namespace {
-
-// " (9999).pdf": what a numbered name adds to the stem.
-constexpr size_t kNumberedSuffixUnits = 11;
-
-}  // namespace
 
 SavingOptions ReadSavingOptions(const SettingReader& read) {
     SavingOptions options;

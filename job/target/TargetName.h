@@ -11,6 +11,9 @@
 // one), without ".pdf".
 inline constexpr size_t kMaxTitleNameCharacters = 80;
 
+// " (9999).pdf": the UTF-16 units a numbered name needs beyond its stem.
+inline constexpr size_t kNumberedSuffixUnits = 11;
+
 // The text of a "%%Title:" header value: surrounding blanks go, and a value
 // written as a PostScript string, "(...)", loses its parentheses.
 std::string TitleFromHeaderValue(const std::string& value);
